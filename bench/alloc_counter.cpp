@@ -1,0 +1,1 @@
+// Heap allocation counter: filled in by the runtime benchmarks.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/math.h"
+
+#include <array>
+#include <cstddef>
+
+namespace dw {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// Screen positions are in pixels with the origin at the bottom-left corner.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Space, Z, F11, Count };
+
+/// The input state of one frame. A backend feeds raw events between frames;
+/// BeginFrame, called first in every frame, turns them into this frame's state.
+class Input {
+  public:
+    static constexpr std::size_t kMaxTouches = 10;
+
+    // Game side.
+    std::size_t TouchCount() const { return touchCount_; }
+    const Touch& GetTouch(std::size_t index) const { return touches_[index]; }
+    bool GetMouseButton() const { return mouseHeld_; }
+    bool GetMouseButtonDown() const { return mouseDown_; }
+    bool GetMouseButtonUp() const { return mouseUp_; }
+    Vec2 MousePosition() const { return mousePosition_; }
+    bool GetKey(Key key) const { return keys_[Index(key)].held; }
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
+
+    // Backend side: raw events since the last frame.
+    void MouseMoved(Vec2 position) { mousePosition_ = position; }
+    void MouseButton(bool pressed, Vec2 position);
+    void KeyChanged(Key key, bool pressed);
+    /// A touch event; `phase` is Began, Moved, Ended or Canceled.
+    void TouchChanged(int fingerId, TouchPhase phase, Vec2 position);
+    /// Forgets everything held (the window lost focus).
+    void ReleaseAll();
+
+    /// Frame step 1: this frame's transitions from the queued raw events.
+    void BeginFrame();
+
+  private:
+    struct KeyState {
+        bool held = false, down = false, up = false;
+        bool pressedSinceFrame = false, releasedSinceFrame = false;
+    };
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    Touch* FindTouch(int fingerId);
+
+    std::array<Touch, kMaxTouches> touches_{};
+    std::size_t touchCount_ = 0;
+    std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+    KeyState mouse_{};
+    bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
+    Vec2 mousePosition_{};
+};
+
+} // namespace dw

@@ -1,0 +1,70 @@
+#include "platform/render.h"
+
+#include "platform/log.h"
+
+namespace dw {
+
+void ParticleEmitter::Play() {
+    playing_ = true;
+    paused_ = false;
+    elapsedSec_ = 0.0f;
+    ++playCount_;
+}
+
+void ParticleEmitter::Stop() {
+    playing_ = false;
+    paused_ = false;
+}
+
+void ParticleEmitter::Pause() { paused_ = true; }
+
+void ParticleEmitter::Clear() { elapsedSec_ = 0.0f; }
+
+void ParticleEmitter::Tick(float dtSec) {
+    if (!playing_ || paused_) {
+        return;
+    }
+    elapsedSec_ += dtSec;
+    if (!looping && elapsedSec_ >= durationSec) {
+        playing_ = false;
+    }
+}
+
+void Animator::Play(std::string_view stateName) {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].name == stateName) {
+            current_ = static_cast<int>(i);
+            timeSec_ = 0.0f;
+            playing_ = true;
+            return;
+        }
+    }
+    GetLog().Error("Animator: no state named '" + std::string(stateName) + "'; add it with AddState before playing it.");
+}
+
+const std::string& Animator::CurrentState() const {
+    static const std::string kNone;
+    return current_ < 0 ? kNone : states_[static_cast<std::size_t>(current_)].name;
+}
+
+void Animator::Tick(float dtSec) {
+    if (!playing_ || current_ < 0) {
+        return;
+    }
+    timeSec_ += dtSec;
+    State& state = states_[static_cast<std::size_t>(current_)];
+    if (state.loops || timeSec_ < state.durationSec) {
+        return;
+    }
+    playing_ = false;
+    if (state.onEnd) {
+        state.onEnd();
+    }
+}
+
+void SoundSource::Play() {
+    playing_ = true;
+    ++playCount_;
+}
+
+} // namespace dw

@@ -1,0 +1,106 @@
+#include "platform/scene.h"
+
+#include "platform/collider.h"
+#include "platform/preferences.h"
+
+namespace dw {
+
+namespace {
+Scene* gCurrent = nullptr;
+} // namespace
+
+SingletonSlot& SingletonRegistry::Slot(const void* key) {
+    for (auto& entry : slots_) {
+        if (entry.first == key) {
+            return entry.second;
+        }
+    }
+    slots_.emplace_back(key, SingletonSlot{});
+    return slots_.back().second;
+}
+
+Scene::Scene(SceneConfig config) : config_(std::move(config)), random_(config_.seed), sequences_(log_, time_) {
+    log_.SetEcho(config_.echoLog);
+    objects_.reserve(512);
+    components_.reserve(1024);
+    previous_ = gCurrent;
+    MakeCurrent();
+}
+
+Scene::~Scene() {
+    sequences_.StopEverything();
+    if (gCurrent == this) {
+        gCurrent = previous_;
+        FramePool::SetCurrent(previous_ != nullptr ? &previous_->frames_ : nullptr);
+    }
+}
+
+Scene* Scene::Current() { return gCurrent; }
+
+void Scene::MakeCurrent() {
+    gCurrent = this;
+    FramePool::SetCurrent(&frames_);
+}
+
+Preferences& Scene::Prefs() {
+    if (!prefs_) {
+        const std::string folder = config_.prefsFolder.empty() ? Preferences::DefaultFolder() : config_.prefsFolder;
+        prefs_ = std::make_unique<Preferences>(log_, folder);
+    }
+    return *prefs_;
+}
+
+SceneObject& Scene::CreateObject(std::string name, std::string tag, SceneObject* parent) {
+    const auto id = static_cast<std::uint32_t>(objects_.size() + 1);
+    objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, id, std::move(name), std::move(tag))));
+    SceneObject& object = *objects_.back();
+    if (parent != nullptr) {
+        object.SetParent(parent);
+    }
+    return object;
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object->Name() == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::Register(Component& component) {
+    component.order_ = static_cast<std::uint32_t>(components_.size());
+    components_.push_back(&component);
+    ++unstarted_;
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        triggers_.Register(*collider);
+    }
+}
+
+void Scene::StartPendingComponents() {
+    // A scene start may activate other objects; their components start in this
+    // same pass when they come later in the order, or in the next frame's.
+    if (unstarted_ == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* component = components_[i];
+        if (!component->started_ && component->object_->ActiveInHierarchy()) {
+            component->started_ = true;
+            --unstarted_;
+            component->SceneStart();
+        }
+    }
+}
+
+void Scene::TickComponents(float dtSec) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* component = components_[i];
+        if (component->started_ && component->enabled_ && component->object_->ActiveInHierarchy()) {
+            component->Tick(dtSec);
+        }
+    }
+}
+
+} // namespace dw
