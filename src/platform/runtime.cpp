@@ -7,6 +7,7 @@ namespace dw {
 void Runtime::StepFrame(float dtSec) {
     scene_.MakeCurrent();
     scene_.GetTime().Advance(dtSec);
+    scene_.Events().BeginFrame();
     PollInput();                 // 1. raw events become this frame's touches, mouse and keys
     DeliverContacts();           // 2. trigger contacts of the last moves
     TickComponents(dtSec);       // 3. scene starts, then frame ticks in scene order

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/component.h"
 #include "platform/frame_pool.h"
+#include "platform/game_events.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -73,6 +74,8 @@ class Scene {
     SequenceScheduler& Sequences() { return sequences_; }
     SingletonRegistry& Singletons() { return singletons_; }
     FramePool& Frames() { return frames_; }
+    /// This frame's game events (see GameEvent).
+    GameEvents& Events() { return events_; }
     /// The preferences store, opened on first use.
     Preferences& Prefs();
 
@@ -97,6 +100,7 @@ class Scene {
     Camera camera_;
     Screen screen_;
     Application app_;
+    GameEvents events_;
     TriggerSystem triggers_;
     SingletonRegistry singletons_;
     std::unique_ptr<Preferences> prefs_;

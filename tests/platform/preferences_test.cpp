@@ -100,7 +100,7 @@ TEST_F(PreferencesTest, RoundTripAcrossInstancesKeepsEveryValueAndType) {
     const std::string text = ReadText(reread.FilePath());
     EXPECT_EQ(ReadText(reread.FilePath() + ".bak"), text);
     EXPECT_NE(text.find("\"Music volume\": 0.1,"), std::string::npos) << text;
-    const nlohmann::json document = nlohmann::json::parse(text);
+    nlohmann::json document = nlohmann::json::parse(text);
     EXPECT_EQ(document["version"], 1);
     EXPECT_EQ(document["int"]["Coin ammount"], 1250);
     EXPECT_TRUE(document["float"]["whole"].is_number());
@@ -137,7 +137,7 @@ TEST_F(PreferencesTest, SettingAnotherTypeReplacesTheKeyAndWrongTypeReadsGiveThe
 
     prefs.SetFloat("Gone", 1.5f);
     ASSERT_TRUE(prefs.Save());
-    const nlohmann::json saved = nlohmann::json::parse(ReadText(prefs.FilePath()));
+    nlohmann::json saved = nlohmann::json::parse(ReadText(prefs.FilePath()));
     EXPECT_FALSE(saved["int"].contains("Boost"));
     EXPECT_EQ(saved["text"]["Boost"], "five");
 
@@ -171,7 +171,7 @@ TEST_F(PreferencesTest, FileEntriesThatDoNotFitTheirSectionReadAsDefaultAndAreKe
     // Saving again writes the odd entries back unchanged: the player's data is not dropped.
     prefs.SetInt("lives", 4);
     ASSERT_TRUE(prefs.Save());
-    const nlohmann::json saved = nlohmann::json::parse(ReadText(prefs.FilePath()));
+    nlohmann::json saved = nlohmann::json::parse(ReadText(prefs.FilePath()));
     EXPECT_EQ(saved["int"]["coins"], "12");
     EXPECT_EQ(saved["int"]["big"], 4294967296LL);
     EXPECT_EQ(saved["int"]["half"], 2.5);
@@ -281,11 +281,14 @@ TEST_F(PreferencesTest, FailedSaveIsReportedKeepsTheValuesAndIsRetried) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
+        // A store path through a plain file opens as empty, silently; a folder in place of prefs.json would
+        // open as a damaged store, so that one is put there after opening.
+        if (!c.blockerIsFolder) {
+            WriteText(c.blocker, "in the way");
+        }
         Preferences prefs(log, c.folder);
         if (c.blockerIsFolder) {
             fs::create_directories(c.blocker + "/inside");
-        } else {
-            WriteText(c.blocker, "in the way");
         }
         prefs.SetInt("Coin ammount", 99);
         prefs.SetString("Player name", "Ada");
