@@ -1,1 +1,187 @@
-int main() { return 0; }
+// deepwake: the game in a window.
+//
+//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--frames K [--screenshot FILE]]
+//
+// With --frames the game runs K frames at a fixed 1/60 s and exits, saving
+// frame K as a PNG when --screenshot is given: the same pixels every run, and
+// no display needed (the dummy video driver and the software renderer are
+// chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise).
+#include "backend/headless/headless_backend.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/sdl_loop.h"
+#include "backend/sdl/sdl_window.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+#if __has_include("content/game_scene.h")
+#include "content/game_scene.h"
+#define DW_HAS_GAME_SCENE 1
+#endif
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#ifndef DW_ASSET_DIR
+#define DW_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--frames K [--screenshot FILE]]\n"
+    "  --seed N           seed of the level generator (default 1)\n"
+    "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
+    "  --size WxH         window size in points (default 1280x720)\n"
+    "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
+    "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
+    "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
+
+struct Options {
+    std::uint64_t seed = 1;
+    std::string prefsFolder;
+    int width = dw::SdlWindow::kDefaultWidth;
+    int height = dw::SdlWindow::kDefaultHeight;
+    std::optional<std::uint64_t> frames;
+    std::string screenshot;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class T> T ParseNumber(std::string_view text, std::string_view option) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError(std::string(option) + " needs a whole number, not '" + std::string(text) + "'");
+    }
+    return value;
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            throw UsageError(arg.substr(0, 2) == "--" ? std::string(arg) + " needs a value"
+                                                      : "unknown argument '" + std::string(arg) + "'");
+        }
+        const std::string_view value = argv[++i];
+        if (arg == "--seed") {
+            options.seed = ParseNumber<std::uint64_t>(value, arg);
+        } else if (arg == "--prefs") {
+            options.prefsFolder = std::string(value);
+        } else if (arg == "--frames") {
+            options.frames = ParseNumber<std::uint64_t>(value, arg);
+            if (*options.frames == 0) {
+                throw UsageError("--frames needs at least 1 frame");
+            }
+        } else if (arg == "--screenshot") {
+            options.screenshot = std::string(value);
+        } else if (arg == "--size") {
+            const std::size_t x = value.find('x');
+            if (x == std::string_view::npos) {
+                throw UsageError("--size needs WIDTHxHEIGHT, for example 1280x720");
+            }
+            options.width = ParseNumber<int>(value.substr(0, x), arg);
+            options.height = ParseNumber<int>(value.substr(x + 1), arg);
+            if (options.width < 64 || options.height < 64 || options.width > 16384 || options.height > 16384) {
+                throw UsageError("--size needs a width and height between 64 and 16384");
+            }
+        } else {
+            throw UsageError("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (!options.screenshot.empty() && !options.frames) {
+        throw UsageError("--screenshot needs --frames K (the frame to save)");
+    }
+    return options;
+}
+
+// A fixed-delta run draws the same pixels every time and needs no display.
+void ChooseHeadlessDrivers() {
+    const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!hasDisplay) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+std::string AssetFolder() {
+    const char* override = std::getenv("DEEPWAKE_ASSETS");
+    return override != nullptr && *override != '\0' ? override : DW_ASSET_DIR;
+}
+
+int Run(const Options& options) {
+    if (options.frames) {
+        ChooseHeadlessDrivers();
+    }
+    dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
+    dw::SdlWindow window(options.width, options.height);
+    dw::SdlBackendOptions backendOptions;
+    backendOptions.artFolder = AssetFolder() + "/art";
+    backendOptions.realClock = !options.frames;
+    dw::SdlBackend backend(window, scene, backendOptions);
+#ifdef DW_HAS_GAME_SCENE
+    dw::BuildGameScene(scene);
+#endif
+    dw::Runtime runtime(scene, backend);
+
+    if (!options.frames) {
+        dw::SdlLoop(runtime, dw::LoopClock::Steady()).Run();
+        return 0;
+    }
+    std::uint64_t frame = 0;
+    while (frame < *options.frames && !scene.GetApp().quitRequested) {
+        if (++frame == *options.frames && !options.screenshot.empty()) {
+            scene.GetApp().screenshotRequests.push_back(options.screenshot);
+        }
+        runtime.StepFrame(dw::kFixedDeltaSec);
+    }
+    if (frame < *options.frames) {
+        std::fprintf(stderr, "deepwake: the game quit after frame %llu, before frame %llu\n",
+                     static_cast<unsigned long long>(frame), static_cast<unsigned long long>(*options.frames));
+        return 1;
+    }
+    if (backend.ScreenshotFailures() > 0) {
+        return 1;
+    }
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "deepwake: saved frame %llu to %s\n", static_cast<unsigned long long>(*options.frames),
+                     options.screenshot.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Options options = ParseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        return Run(options);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "deepwake: %s\n%s", error.what(), kUsage);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "deepwake: %s\n", error.what());
+        return 1;
+    }
+}

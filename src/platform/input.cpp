@@ -37,17 +37,22 @@ void Input::TouchChanged(int fingerId, TouchPhase phase, Vec2 position) {
         touch = &touches_[touchCount_++];
         touch->fingerId = fingerId;
         touch->phase = TouchPhase::Began;
-    } else if (touch->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+    } else {
+        const bool beganSinceFrame = touch->phase == TouchPhase::Began && touchChanged_[IndexOf(*touch)];
         // A touch that began since the last frame keeps Began for its first frame
         // unless it also ended; an ended touch is seen for one frame.
-        touch->phase = phase;
+        if (!beganSinceFrame || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+            touch->phase = phase;
+        }
     }
+    touchChanged_[IndexOf(*touch)] = true;
     touch->position = position;
 }
 
 void Input::ReleaseAll() {
     for (std::size_t i = 0; i < touchCount_; ++i) {
         touches_[i].phase = TouchPhase::Canceled;
+        touchChanged_[i] = true;
     }
     if (mouse_.held) {
         MouseButton(false, mousePosition_);
@@ -74,6 +79,23 @@ void Input::BeginFrame() {
     mouseHeld_ = mouse_.held;
     mouseDown_ = mouse_.down;
     mouseUp_ = mouse_.up;
+
+    // A touch with no event since the last frame holds still, and one that was
+    // seen ended (or canceled) in the last frame is gone.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < touchCount_; ++i) {
+        Touch touch = touches_[i];
+        if (!touchChanged_[i]) {
+            if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+                continue;
+            }
+            touch.phase = TouchPhase::Stationary;
+        }
+        touches_[kept] = touch;
+        touchChanged_[kept] = false;
+        ++kept;
+    }
+    touchCount_ = kept;
 }
 
 } // namespace dw

@@ -54,8 +54,10 @@ class Input {
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     Touch* FindTouch(int fingerId);
+    std::size_t IndexOf(const Touch& touch) const { return static_cast<std::size_t>(&touch - touches_.data()); }
 
     std::array<Touch, kMaxTouches> touches_{};
+    std::array<bool, kMaxTouches> touchChanged_{}; // an event for this touch came since the last frame
     std::size_t touchCount_ = 0;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     KeyState mouse_{};

@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include <algorithm>
+
 namespace dw {
 
 namespace {
@@ -47,7 +49,11 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::Range(float minInclusive, float maxInclusive) {
     constexpr std::uint32_t kSteps = (1u << 24) - 1;
     const float unit = static_cast<float>(NextU32() >> 8) / static_cast<float>(kSteps); // [0, 1] inclusive
-    return minInclusive + (maxInclusive - minInclusive) * unit;
+    const float value = minInclusive + (maxInclusive - minInclusive) * unit;
+    // Rounding of the sum can land one step past the far end (for example -0.7 to 0.1).
+    const float low = std::min(minInclusive, maxInclusive);
+    const float high = std::max(minInclusive, maxInclusive);
+    return std::clamp(value, low, high);
 }
 
 } // namespace dw

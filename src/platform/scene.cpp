@@ -3,10 +3,19 @@
 #include "platform/collider.h"
 #include "platform/preferences.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dw {
 
 namespace {
 Scene* gCurrent = nullptr;
+
+// Every live scene, so that one going away can be unlinked from the others.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 } // namespace
 
 SingletonSlot& SingletonRegistry::Slot(const void* key) {
@@ -24,11 +33,21 @@ Scene::Scene(SceneConfig config) : config_(std::move(config)), random_(config_.s
     objects_.reserve(512);
     components_.reserve(1024);
     previous_ = gCurrent;
+    LiveScenes().push_back(this);
     MakeCurrent();
 }
 
 Scene::~Scene() {
     sequences_.StopEverything();
+    // Scenes made while this one was current fall back to the one before it,
+    // so the current scene is never one already destroyed.
+    std::vector<Scene*>& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (Scene* scene : live) {
+        if (scene->previous_ == this) {
+            scene->previous_ = previous_;
+        }
+    }
     if (gCurrent == this) {
         gCurrent = previous_;
         FramePool::SetCurrent(previous_ != nullptr ? &previous_->frames_ : nullptr);

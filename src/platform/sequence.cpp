@@ -42,13 +42,13 @@ SequenceRecord& RecordOf(Sequence::Handle handle) { return *handle.promise().rec
 
 void WaitSeconds::await_suspend(Sequence::Handle handle) const {
     SequenceRecord& record = RecordOf(handle);
-    double wait = seconds;
-    if (wait < 0.0) {
+    if (seconds < 0.0) {
         record.scheduler->GetLog().Error("WaitSeconds: a negative wait was asked for; pass 0 or more seconds. "
                                          "Waiting one frame instead.");
-        wait = 0.0;
+        record.scheduler->Suspend(record, WaitKind::Frame);
+        return;
     }
-    record.resumeAt = record.scheduler->GetTime().Clock() + wait;
+    record.resumeAt = record.scheduler->GetTime().Clock() + seconds;
     record.scheduler->Suspend(record, WaitKind::Seconds);
 }
 

@@ -249,6 +249,12 @@ void TriggerSystem::Deliver() {
     for (const Pair& pair : enters_) {
         SendEnter(*pair.colliderA, *pair.colliderB);
         SendEnter(*pair.colliderB, *pair.colliderA);
+        if (!pair.endOverlap) {
+            // They met and parted within this step's move: the exit follows at
+            // once, so every enter has its exit.
+            SendExit(*pair.colliderA, *pair.colliderB);
+            SendExit(*pair.colliderB, *pair.colliderA);
+        }
     }
 }
 

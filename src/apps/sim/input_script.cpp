@@ -1,0 +1,149 @@
+#include "apps/sim/input_script.h"
+
+#include "apps/sim/sim_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace dw {
+
+namespace {
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') {
+            ++i;
+        }
+        if (i > start) {
+            words.emplace_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+[[noreturn]] void Fail(int line, std::string_view text, const std::string& reason) {
+    std::string shown(text);
+    if (!shown.empty() && shown.back() == '\r') {
+        shown.pop_back();
+    }
+    throw SimError("input script line " + std::to_string(line) + ": " + reason + ": '" + shown + "'");
+}
+
+ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::string>& words) {
+    ScriptCommand command;
+    command.line = line;
+    const std::string& frame = words[0];
+    if (frame.find_first_not_of("0123456789") != std::string::npos) {
+        Fail(line, text, "expected a frame number first");
+    }
+    errno = 0;
+    command.frame = std::strtoull(frame.c_str(), nullptr, 10);
+    if (errno == ERANGE) {
+        Fail(line, text, "frame number too large");
+    }
+    if (command.frame == 0) {
+        Fail(line, text, "frames count from 1");
+    }
+    if (words.size() < 2) {
+        Fail(line, text, "missing action (press, release, start, button NAME or key NAME)");
+    }
+    const std::string& action = words[1];
+    std::size_t wanted = 2;
+    if (action == "press") {
+        command.action = ScriptAction::Press;
+    } else if (action == "release") {
+        command.action = ScriptAction::Release;
+    } else if (action == "start") {
+        command.action = ScriptAction::Start;
+    } else if (action == "button") {
+        command.action = ScriptAction::Button;
+        if (words.size() < 3) {
+            Fail(line, text, "button needs a name");
+        }
+        command.name = words[2];
+        wanted = 3;
+    } else if (action == "key") {
+        command.action = ScriptAction::Key;
+        if (words.size() < 3) {
+            Fail(line, text, "key needs a name (Escape, Space or Z)");
+        }
+        if (!KeyFromName(words[2], command.key)) {
+            Fail(line, text, "unknown key '" + words[2] + "' (Escape, Space or Z)");
+        }
+        command.name = words[2];
+        wanted = 3;
+    } else {
+        Fail(line, text, "unknown action '" + action + "' (press, release, start, button NAME or key NAME)");
+    }
+    if (words.size() > wanted) {
+        Fail(line, text, "unexpected text after the command");
+    }
+    return command;
+}
+
+} // namespace
+
+bool KeyFromName(std::string_view name, Key& key) {
+    if (name == "Escape") {
+        key = Key::Escape;
+    } else if (name == "Space") {
+        key = Key::Space;
+    } else if (name == "Z") {
+        key = Key::Z;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void InputScript::Add(ScriptCommand command) {
+    // Keep frame order; a command joins the end of its frame's commands.
+    const auto at = std::upper_bound(commands_.begin(), commands_.end(), command.frame,
+                                     [](std::uint64_t frame, const ScriptCommand& c) { return frame < c.frame; });
+    commands_.insert(at, std::move(command));
+}
+
+InputScript InputScript::Parse(std::string_view text) {
+    InputScript script;
+    int line = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        ++line;
+        const std::string_view lineText = text.substr(start, end - start);
+        std::string_view content = lineText.substr(0, std::min(lineText.find('#'), lineText.size()));
+        const std::vector<std::string> words = SplitWords(content);
+        if (!words.empty()) {
+            script.Add(ParseLine(line, lineText, words));
+        }
+        start = end + 1;
+    }
+    return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw SimError("cannot read input script '" + path + "'");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        throw SimError("cannot read input script '" + path + "'");
+    }
+    return Parse(text.str());
+}
+
+} // namespace dw

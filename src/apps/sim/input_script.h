@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/input.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dw {
+
+enum class ScriptAction { Press, Release, Start, Button, Key };
+
+/// One line of an input script: what happens at which frame (frames count from 1).
+struct ScriptCommand {
+    std::uint64_t frame = 1;
+    ScriptAction action = ScriptAction::Press;
+    /// The button name of a Button command.
+    std::string name;
+    /// The key of a Key command.
+    Key key = Key::Space;
+    /// Line number in the script, for messages about the command at run time.
+    int line = 0;
+};
+
+/// A list of timed input commands, one per line:
+///   FRAME press | release | start | button NAME | key NAME
+/// `#` starts a comment; blank lines are ignored. Commands are kept in frame
+/// order, lines of the same frame in script order.
+class InputScript {
+  public:
+    InputScript() = default;
+
+    /// Parses a whole script. Throws SimError naming the first bad line's number and text.
+    static InputScript Parse(std::string_view text);
+    /// Reads and parses a script file. Throws SimError when the file cannot be read or is malformed.
+    static InputScript Load(const std::string& path);
+
+    const std::vector<ScriptCommand>& Commands() const { return commands_; }
+    void Add(ScriptCommand command);
+
+  private:
+    std::vector<ScriptCommand> commands_;
+};
+
+/// The key of a script key name ("Escape", "Space", "Z"); false for any other name.
+bool KeyFromName(std::string_view name, Key& key);
+
+} // namespace dw

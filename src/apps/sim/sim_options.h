@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dw {
+
+/// What one headless run of the game does, as given on the simulator's command line.
+struct SimOptions {
+    std::uint64_t seed = 1;
+    float dtSec = 1.0f / 60.0f;
+    /// Number of frames to run; unset with `untilEnd` (or neither: the default length).
+    std::optional<std::uint64_t> frames;
+    /// Run until the run reaches its end state, at most `maxFrames` frames.
+    bool untilEnd = false;
+    std::string inputPath;
+    /// Preferences folder; empty means a fresh temporary folder removed at exit.
+    std::string prefsDir;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::string tracePath;
+    bool showHelp = false;
+
+    /// Frames run when neither --frames nor --until-end is given.
+    static constexpr std::uint64_t kDefaultFrames = 600;
+    /// Safety cap of --until-end, in seconds of game time.
+    static constexpr double kUntilEndCapSec = 1800.0;
+
+    /// The number of frames --until-end may take at this delta.
+    std::uint64_t MaxFrames() const;
+};
+
+/// Parses the arguments after the program name. Throws SimError naming the
+/// offending option on anything it cannot use.
+SimOptions ParseSimOptions(const std::vector<std::string>& args);
+
+/// The usage text printed for --help and after an option error.
+const char* SimUsage();
+
+} // namespace dw

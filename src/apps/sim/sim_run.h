@@ -1,0 +1,81 @@
+#pragma once
+
+#include "apps/sim/input_script.h"
+#include "apps/sim/sim_options.h"
+#include "apps/sim/temp_folder.h"
+#include "apps/sim/trace_writer.h"
+#include "backend/headless/headless_backend.h"
+#include "platform/scene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dw {
+
+/// What a run came to, for the summary line.
+struct SimSummary {
+    std::uint64_t frames = 0;
+    float distance = 0.0f;
+    std::int32_t coinsRun = 0;
+    std::int32_t coins = 0;
+    std::string state;
+    /// --until-end only: the run reached its end state before the cap.
+    bool reachedEnd = false;
+};
+
+/// One headless run of the real game scene: builds it with the options'
+/// seed, screen and preferences folder, feeds it the input script and writes
+/// the trace. Input commands of frame N (press, release, key, button) reach
+/// the game in frame N's input step; `start` runs at the end of frame N, as
+/// the end of the pilot's start animation would.
+class SimRun {
+  public:
+    /// Throws SimError when the preferences folder or the trace file cannot be set up.
+    SimRun(const SimOptions& options, InputScript script);
+    SimRun(const SimRun&) = delete;
+    SimRun& operator=(const SimRun&) = delete;
+    ~SimRun();
+
+    /// Runs one frame. Throws SimError for a command that cannot be carried
+    /// out (a button name no active button has).
+    void Step();
+    void StepFrames(std::uint64_t frames);
+    /// Runs the frames the options ask for (a count, or until the end state with the safety cap).
+    SimSummary Run();
+
+    Scene& GetScene() { return *scene_; }
+    HeadlessRunner& Runner() { return *runner_; }
+    /// Frames run so far.
+    std::uint64_t Frame() const;
+    /// The run's state word: menu, starting, running, paused, crashed, sinking, revive or end.
+    const char* State() const;
+    SimSummary Summary() const;
+    const std::string& PrefsFolder() const { return prefsFolder_; }
+    /// The trace line of the latest frame (also when no trace file is written).
+    const std::string& LastTraceLine() const { return lastTraceLine_; }
+
+  private:
+    void ApplyInput(std::uint64_t frame);
+    void ApplyEndOfFrame(std::uint64_t frame);
+    void PressButton(const ScriptCommand& command);
+    void WriteTrace();
+    /// A screen point (pixels) that no interface button covers.
+    Vec2 FreePoint() const;
+
+    SimOptions options_;
+    InputScript script_;
+    std::size_t nextInput_ = 0;
+    std::size_t nextEndOfFrame_ = 0;
+    std::unique_ptr<TempFolder> tempFolder_; // outlives the scene, which keeps its store open
+    std::string prefsFolder_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<HeadlessRunner> runner_;
+    std::optional<TraceWriter> trace_;
+    std::string lastTraceLine_;
+    std::size_t loggedLines_ = 0;
+};
+
+} // namespace dw

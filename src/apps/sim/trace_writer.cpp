@@ -1,0 +1,159 @@
+#include "apps/sim/trace_writer.h"
+
+#include "apps/sim/sim_error.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace dw {
+
+namespace {
+
+void AppendNumber(std::string& out, double value, const char* format) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    out += buffer;
+}
+
+void AppendFloat(std::string& out, float value) { AppendNumber(out, static_cast<double>(value), "%.9g"); }
+
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendKey(std::string& out, const char* key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void AppendEvents(std::string& out, const std::vector<GameEvent>* events) {
+    out += '[';
+    if (events != nullptr) {
+        bool first = true;
+        for (const GameEvent& event : *events) {
+            out += first ? "{" : ",{";
+            first = false;
+            AppendKey(out, "ev");
+            AppendString(out, event.ev);
+            if (!event.tag.empty()) {
+                out += ',';
+                AppendKey(out, "tag");
+                AppendString(out, event.tag);
+            }
+            if (!event.name.empty()) {
+                out += ',';
+                AppendKey(out, "name");
+                AppendString(out, event.name);
+            }
+            if (event.value != 0.0) {
+                out += ',';
+                AppendKey(out, "value");
+                AppendNumber(out, event.value, "%.9g");
+            }
+            out += '}';
+        }
+    }
+    out += ']';
+}
+
+void AppendLog(std::string& out, const LogLine* begin, const LogLine* end) {
+    out += '[';
+    for (const LogLine* line = begin; line != nullptr && line != end; ++line) {
+        out += line == begin ? "{" : ",{";
+        AppendKey(out, "level");
+        AppendString(out, LogLevelName(line->level));
+        out += ',';
+        AppendKey(out, "text");
+        AppendString(out, line->text);
+        out += '}';
+    }
+    out += ']';
+}
+
+} // namespace
+
+TraceWriter::TraceWriter(const std::string& path) : file_(path, std::ios::binary | std::ios::trunc), path_(path) {
+    if (!file_) {
+        throw SimError("cannot write the trace file '" + path + "'");
+    }
+}
+
+void TraceWriter::Write(const TraceFrame& frame) {
+    file_ << FormatLine(frame) << '\n';
+}
+
+std::string TraceWriter::FormatLine(const TraceFrame& frame) {
+    std::string out;
+    out.reserve(256);
+    out += '{';
+    AppendKey(out, "frame");
+    out += std::to_string(frame.frame);
+    out += ',';
+    AppendKey(out, "t");
+    AppendNumber(out, frame.t, "%.12g");
+    out += ',';
+    AppendKey(out, "dt");
+    AppendFloat(out, frame.dt);
+    out += ',';
+    AppendKey(out, "state");
+    AppendString(out, frame.state);
+    out += ',';
+    AppendKey(out, "distance");
+    AppendFloat(out, frame.distance);
+    out += ',';
+    AppendKey(out, "scrollSpeed");
+    AppendFloat(out, frame.scrollSpeed);
+    out += ',';
+    AppendKey(out, "sub");
+    out += '{';
+    AppendKey(out, "x");
+    AppendFloat(out, frame.subX);
+    out += ',';
+    AppendKey(out, "y");
+    AppendFloat(out, frame.subY);
+    out += ',';
+    AppendKey(out, "rot");
+    AppendFloat(out, frame.subRot);
+    out += "},";
+    AppendKey(out, "coinsRun");
+    out += std::to_string(frame.coinsRun);
+    out += ',';
+    AppendKey(out, "coins");
+    out += std::to_string(frame.coins);
+    out += ',';
+    AppendKey(out, "activeElements");
+    out += std::to_string(frame.activeElements);
+    out += ',';
+    AppendKey(out, "events");
+    AppendEvents(out, frame.events);
+    out += ',';
+    AppendKey(out, "log");
+    AppendLog(out, frame.logBegin, frame.logEnd);
+    out += '}';
+    return out;
+}
+
+} // namespace dw

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/game_events.h"
+#include "platform/log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dw {
+
+/// What the trace records of one frame, read from the scene after the frame.
+struct TraceFrame {
+    std::uint64_t frame = 0;
+    double t = 0.0;
+    float dt = 0.0f;
+    std::string_view state;
+    float distance = 0.0f;
+    float scrollSpeed = 0.0f;
+    float subX = 0.0f;
+    float subY = 0.0f;
+    float subRot = 0.0f;
+    std::int32_t coinsRun = 0;
+    std::int32_t coins = 0;
+    std::size_t activeElements = 0;
+    const std::vector<GameEvent>* events = nullptr;
+    /// The log lines written during the frame.
+    const LogLine* logBegin = nullptr;
+    const LogLine* logEnd = nullptr;
+};
+
+/// Writes one JSON object per frame and line.
+class TraceWriter {
+  public:
+    /// Opens (truncates) the trace file; throws SimError when it cannot.
+    explicit TraceWriter(const std::string& path);
+
+    void Write(const TraceFrame& frame);
+    /// The JSON text of one frame, without the line break.
+    static std::string FormatLine(const TraceFrame& frame);
+
+  private:
+    std::ofstream file_;
+    std::string path_;
+};
+
+} // namespace dw

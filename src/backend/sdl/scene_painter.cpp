@@ -1,0 +1,245 @@
+#include "backend/sdl/scene_painter.h"
+
+#include "backend/sdl/particle_burst.h"
+#include "backend/sdl/text_painter.h"
+#include "backend/sdl/texture_cache.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dw {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Clamp01(value) * 255.0f)); }
+
+SDL_Color ToSdl(Color color, float alpha = 1.0f) {
+    return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a * alpha)};
+}
+
+float UsableTiling(float tiling) {
+    const float magnitude = std::fabs(tiling);
+    return magnitude > 1e-4f && std::isfinite(magnitude) ? magnitude : 1.0f;
+}
+
+// The texture cells [first, last] that the range [from, from + span] touches.
+void CellRange(float from, float span, int& first, int& last) {
+    first = static_cast<int>(std::floor(from));
+    last = static_cast<int>(std::ceil(from + span)) - 1;
+    last = std::clamp(last, first, first + ScenePainter::kMaxTilesPerAxis - 1);
+}
+
+} // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer& renderer, TextureCache& textures, TextPainter& text)
+    : renderer_(renderer), textures_(textures), text_(text) {
+    vertices_.reserve(4096);
+    indices_.reserve(8192);
+}
+
+void ScenePainter::Paint(Scene& scene) {
+    const Camera& camera = scene.GetCamera();
+    const Screen& screen = scene.GetScreen();
+    view_ = ViewTransform::From(camera, screen);
+    screenWidth_ = static_cast<float>(screen.width);
+    screenHeight_ = static_cast<float>(screen.height);
+    painted_ = 0;
+
+    const SDL_Color background = ToSdl(camera.background);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(&renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderClear(&renderer_);
+    if (!view_.IsVisible()) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+
+    list_.Collect(scene);
+    for (const DrawItem& item : list_.Items()) {
+        switch (item.kind) {
+        case DrawItem::Kind::Sprite:
+            PaintSprite(static_cast<const Renderer&>(*item.component));
+            break;
+        case DrawItem::Kind::Text:
+            PaintText(static_cast<const TextLabel&>(*item.component));
+            break;
+        case DrawItem::Kind::Particles:
+            PaintParticles(static_cast<const ParticleEmitter&>(*item.component));
+            break;
+        }
+    }
+    Flush();
+}
+
+bool ScenePainter::IsOnScreen(Vec2 centre, float radius) const {
+    return centre.x + radius >= 0.0f && centre.x - radius <= screenWidth_ && centre.y + radius >= 0.0f &&
+           centre.y - radius <= screenHeight_;
+}
+
+void ScenePainter::PaintSprite(const Renderer& renderer) {
+    const SceneObject& object = renderer.Object();
+    const Vec3 scale = object.WorldScale();
+    const float width = renderer.size.x * scale.x;
+    const float height = renderer.size.y * scale.y;
+    const float angle = object.WorldRotation() * kDegToRad;
+    const float ppu = view_.pixelsPerUnit;
+    // Pixel-space half axes of the quad; pixel y points down, so the world's y flips.
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const Vec2 axisX{c * width * ppu, -s * width * ppu};
+    const Vec2 axisY{-s * height * ppu, -c * height * ppu};
+    const Vec2 centre = view_.ToPixel(object.Position().xy());
+    const float radius = 0.5f * std::sqrt(width * width + height * height) * ppu;
+    if (!IsOnScreen(centre, radius)) {
+        return;
+    }
+    ++painted_;
+
+    const auto* sprite = dynamic_cast<const SpriteRenderer*>(&renderer);
+    const std::string& art = sprite != nullptr && !sprite->sprite.empty() ? sprite->sprite : renderer.texture;
+    const SDL_Color color = ToSdl(renderer.color);
+    const float tilingX = UsableTiling(renderer.textureTiling.x);
+    const float tilingY = UsableTiling(renderer.textureTiling.y);
+    SDL_Texture* texture =
+        art.empty() ? nullptr
+                    : textures_.Get(art, std::fabs(width) * ppu / tilingX, std::fabs(height) * ppu / tilingY);
+    if (texture == nullptr) {
+        UseTexture(nullptr);
+        if (renderer.shape == Shape::Ellipse) {
+            AddEllipse(centre, axisX * 0.5f, axisY * 0.5f, color);
+        } else {
+            AddQuadPart(centre, axisX, axisY, -0.5f, 0.5f, -0.5f, 0.5f, {0, 0}, {1, 1}, color);
+        }
+        return;
+    }
+    UseTexture(texture);
+    // The quad shows texture coordinates offset..offset+tiling (v counted
+    // upwards); each whole repeat it crosses is one part of the quad.
+    const float u0 = renderer.textureOffset.x;
+    const float v0 = renderer.textureOffset.y;
+    int firstU = 0, lastU = 0, firstV = 0, lastV = 0;
+    CellRange(u0, tilingX, firstU, lastU);
+    CellRange(v0, tilingY, firstV, lastV);
+    for (int cellV = firstV; cellV <= lastV; ++cellV) {
+        const float va = std::max(v0, static_cast<float>(cellV));
+        const float vb = std::min(v0 + tilingY, static_cast<float>(cellV + 1));
+        if (vb - va < 1e-6f) {
+            continue;
+        }
+        for (int cellU = firstU; cellU <= lastU; ++cellU) {
+            const float ua = std::max(u0, static_cast<float>(cellU));
+            const float ub = std::min(u0 + tilingX, static_cast<float>(cellU + 1));
+            if (ub - ua < 1e-6f) {
+                continue;
+            }
+            AddQuadPart(centre, axisX, axisY, (ua - u0) / tilingX - 0.5f, (ub - u0) / tilingX - 0.5f,
+                        (va - v0) / tilingY - 0.5f, (vb - v0) / tilingY - 0.5f,
+                        {ua - static_cast<float>(cellU), 1.0f - (vb - static_cast<float>(cellV))},
+                        {ub - static_cast<float>(cellU), 1.0f - (va - static_cast<float>(cellV))}, color);
+        }
+    }
+}
+
+void ScenePainter::PaintText(const TextLabel& label) {
+    const SceneObject& object = label.Object();
+    const float lineHeight = label.fontSize * std::fabs(object.WorldScale().y) * view_.pixelsPerUnit;
+    const Vec2 anchor = view_.ToPixel(object.Position().xy());
+    if (!(lineHeight >= 1.0f) || !IsOnScreen(anchor, screenWidth_ + screenHeight_)) {
+        return;
+    }
+    const TextImage* image = text_.Render(label, static_cast<int>(std::lround(lineHeight)));
+    if (image == nullptr) {
+        return;
+    }
+    const auto width = static_cast<float>(image->width);
+    const auto height = static_cast<float>(image->height);
+    float left = anchor.x - width * 0.5f;
+    if (label.align == TextAlign::Left) {
+        left = anchor.x;
+    } else if (label.align == TextAlign::Right) {
+        left = anchor.x - width;
+    }
+    const Vec2 centre{left + width * 0.5f, anchor.y};
+    if (!IsOnScreen(centre, 0.5f * (width + height))) {
+        return;
+    }
+    ++painted_;
+    UseTexture(image->texture);
+    // Whole pixels keep the glyphs crisp.
+    const Vec2 snapped{std::round(centre.x - width * 0.5f) + width * 0.5f, std::round(centre.y - height * 0.5f) + height * 0.5f};
+    AddQuadPart(snapped, {width, 0.0f}, {0.0f, -height}, -0.5f, 0.5f, -0.5f, 0.5f, {0, 0}, {1, 1}, ToSdl(label.color));
+}
+
+void ScenePainter::PaintParticles(const ParticleEmitter& emitter) {
+    const SceneObject& object = emitter.Object();
+    const Vec3 scale = object.WorldScale();
+    const float size = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Vec2 origin = object.Position().xy();
+    const float ppu = view_.pixelsPerUnit;
+    if (!IsOnScreen(view_.ToPixel(origin), 3.0f * emitter.radius * size * ppu)) {
+        return;
+    }
+    ++painted_;
+    UseTexture(nullptr);
+    for (int i = 0; i < ParticleBurst::kDots; ++i) {
+        ParticleDot dot;
+        if (!ParticleBurst::Dot(emitter, i, size, dot)) {
+            continue;
+        }
+        const float r = dot.radius * ppu;
+        AddEllipse(view_.ToPixel(origin + dot.offset), {r, 0.0f}, {0.0f, r}, ToSdl(emitter.color, dot.alpha));
+    }
+}
+
+void ScenePainter::AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1, float y0, float y1,
+                               SDL_FPoint uv0, SDL_FPoint uv1, SDL_Color color) {
+    // Local y grows upwards, texture v downwards: (x0, y1) is the top-left corner with uv0.
+    const auto corner = [&](float x, float y, float u, float v) {
+        const Vec2 p = centre + axisX * x + axisY * y;
+        return SDL_Vertex{{p.x, p.y}, color, {u, v}};
+    };
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back(corner(x0, y1, uv0.x, uv0.y));
+    vertices_.push_back(corner(x1, y1, uv1.x, uv0.y));
+    vertices_.push_back(corner(x1, y0, uv1.x, uv1.y));
+    vertices_.push_back(corner(x0, y0, uv0.x, uv1.y));
+    for (const int index : {0, 1, 2, 0, 2, 3}) {
+        indices_.push_back(base + index);
+    }
+}
+
+void ScenePainter::AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color color) {
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back(SDL_Vertex{{centre.x, centre.y}, color, {0.5f, 0.5f}});
+    constexpr float kStep = 2.0f * 3.14159265358979f / static_cast<float>(kEllipseSegments);
+    for (int i = 0; i < kEllipseSegments; ++i) {
+        const float a = kStep * static_cast<float>(i);
+        const Vec2 p = centre + axisX * std::cos(a) + axisY * std::sin(a);
+        vertices_.push_back(SDL_Vertex{{p.x, p.y}, color, {0.5f, 0.5f}});
+        indices_.push_back(base);
+        indices_.push_back(base + 1 + i);
+        indices_.push_back(base + 1 + (i + 1) % kEllipseSegments);
+    }
+}
+
+void ScenePainter::UseTexture(SDL_Texture* texture) {
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
+}
+
+void ScenePainter::Flush() {
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(&renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+} // namespace dw

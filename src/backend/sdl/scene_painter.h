@@ -1,0 +1,62 @@
+#pragma once
+
+#include "backend/sdl/draw_list.h"
+#include "backend/sdl/view_transform.h"
+#include "platform/math.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace dw {
+
+class ParticleEmitter;
+class Renderer;
+class Scene;
+class TextLabel;
+class TextPainter;
+class TextureCache;
+
+/// Paints a scene's render state with an SDL renderer: the camera's
+/// background, then every drawable in DrawList order. Quads, ellipses, text
+/// and particle dots all become triangles; consecutive ones that share a
+/// texture (or have none) go to the renderer in one call.
+class ScenePainter {
+  public:
+    static constexpr int kMaxTilesPerAxis = 64;
+    static constexpr int kEllipseSegments = 32;
+
+    ScenePainter(SDL_Renderer& renderer, TextureCache& textures, TextPainter& text);
+
+    /// Paints the whole frame for the scene's camera and screen (which must match the renderer's output size).
+    void Paint(Scene& scene);
+    /// Number of drawables painted in the last frame (culled ones not counted).
+    std::size_t PaintedCount() const { return painted_; }
+
+  private:
+    void PaintSprite(const Renderer& renderer);
+    void PaintText(const TextLabel& label);
+    void PaintParticles(const ParticleEmitter& emitter);
+    /// Adds the part [x0,x1]x[y0,y1] of the unit quad (centred, local units) with texture coordinates.
+    void AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1, float y0, float y1, SDL_FPoint uv0,
+                     SDL_FPoint uv1, SDL_Color color);
+    void AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color color);
+    /// Makes `texture` the current batch's texture, sending the batch first when it changes.
+    void UseTexture(SDL_Texture* texture);
+    void Flush();
+    bool IsOnScreen(Vec2 centrePixels, float radiusPixels) const;
+
+    SDL_Renderer& renderer_;
+    TextureCache& textures_;
+    TextPainter& text_;
+    DrawList list_;
+    ViewTransform view_;
+    float screenWidth_ = 0.0f;
+    float screenHeight_ = 0.0f;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::size_t painted_ = 0;
+};
+
+} // namespace dw

@@ -1,0 +1,122 @@
+#include "backend/sdl/sdl_input_mapper.h"
+
+namespace dw {
+
+namespace {
+
+bool ToKey(SDL_Keycode code, Key& key) {
+    switch (code) {
+    case SDLK_SPACE:
+        key = Key::Space;
+        return true;
+    case SDLK_ESCAPE:
+        key = Key::Escape;
+        return true;
+    case SDLK_z:
+        key = Key::Z;
+        return true;
+    case SDLK_F11:
+        key = Key::F11;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void SdlInputMapper::SetSizes(WindowSize points, WindowSize pixels) {
+    points_ = points;
+    pixels_ = pixels;
+}
+
+Vec2 SdlInputMapper::FromWindow(int x, int y) const {
+    const float scaleX =
+        points_.width > 0 ? static_cast<float>(pixels_.width) / static_cast<float>(points_.width) : 1.0f;
+    const float scaleY =
+        points_.height > 0 ? static_cast<float>(pixels_.height) / static_cast<float>(points_.height) : 1.0f;
+    return {static_cast<float>(x) * scaleX, static_cast<float>(pixels_.height) - static_cast<float>(y) * scaleY};
+}
+
+Vec2 SdlInputMapper::FromNormalised(float x, float y) const {
+    return {x * static_cast<float>(pixels_.width), (1.0f - y) * static_cast<float>(pixels_.height)};
+}
+
+int SdlInputMapper::FingerId(SDL_FingerID finger, bool begin) {
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        if (fingerDown_[i] && fingers_[i] == finger) {
+            return static_cast<int>(i);
+        }
+    }
+    if (!begin) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        if (!fingerDown_[i]) {
+            fingerDown_[i] = true;
+            fingers_[i] = finger;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+WindowRequest SdlInputMapper::Feed(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return WindowRequest::Quit;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.ReleaseAll();
+            fingerDown_.fill(false);
+            return WindowRequest::FocusLost;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            return WindowRequest::FocusGained;
+        }
+        return WindowRequest::None;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Key key = Key::Space;
+        if (event.key.repeat != 0 || !ToKey(event.key.keysym.sym, key)) {
+            return WindowRequest::None;
+        }
+        const bool pressed = event.type == SDL_KEYDOWN;
+        input.KeyChanged(key, pressed);
+        return pressed && key == Key::F11 ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            input.MouseMoved(FromWindow(event.motion.x, event.motion.y));
+        }
+        return WindowRequest::None;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            input.MouseButton(event.type == SDL_MOUSEBUTTONDOWN, FromWindow(event.button.x, event.button.y));
+        }
+        return WindowRequest::None;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const int id = FingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+        if (id < 0) {
+            return WindowRequest::None;
+        }
+        const Vec2 position = FromNormalised(event.tfinger.x, event.tfinger.y);
+        if (event.type == SDL_FINGERDOWN) {
+            input.TouchChanged(id, TouchPhase::Began, position);
+        } else if (event.type == SDL_FINGERMOTION) {
+            input.TouchChanged(id, TouchPhase::Moved, position);
+        } else {
+            input.TouchChanged(id, TouchPhase::Ended, position);
+            fingerDown_[static_cast<std::size_t>(id)] = false;
+        }
+        return WindowRequest::None;
+    }
+    default:
+        return WindowRequest::None;
+    }
+}
+
+} // namespace dw

@@ -1,0 +1,81 @@
+#include "backend/sdl/sdl_window.h"
+
+#include <SDL_image.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace dw {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+std::runtime_error NoWindow(const std::string& what) {
+    return std::runtime_error(
+        "cannot open the game window: " + what +
+        ".\nThe game needs a display: run it on a desktop, or under a virtual display with "
+        "`xvfb-run -a ./deepwake play`.\nFor a screenshot without any display: "
+        "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software deepwake --frames 60 --screenshot shot.png");
+}
+
+} // namespace
+
+SdlWindow::SdlWindow(int width, int height, const char* title) {
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        throw NoWindow(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(kSubsystems);
+        throw NoWindow("SDL_CreateWindow failed (" + error + ")");
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(kSubsystems);
+        throw NoWindow("SDL_CreateRenderer failed (" + error + ")");
+    }
+    IMG_Init(IMG_INIT_PNG);
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_QuitSubSystem(kSubsystems);
+    if (SDL_WasInit(0) == 0) {
+        SDL_Quit();
+    }
+}
+
+WindowSize SdlWindow::PointSize() const {
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
+}
+
+WindowSize SdlWindow::PixelSize() const {
+    WindowSize size;
+    if (SDL_GetRendererOutputSize(renderer_, &size.width, &size.height) != 0) {
+        return {};
+    }
+    return size;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+} // namespace dw

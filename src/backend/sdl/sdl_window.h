@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace dw {
+
+/// A size in window points or in pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// The game's window and its SDL renderer: resizable, high-DPI aware, no
+/// vsync (the frame loop paces itself). Starts SDL's video and the image
+/// loader, and stops them again when it goes.
+class SdlWindow {
+  public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    /// Opens the window; the renderer is the one SDL_RENDER_DRIVER names, else SDL's choice.
+    /// Throws std::runtime_error with the cause and what to do (a display, or `xvfb-run`) on failure.
+    explicit SdlWindow(int width = kDefaultWidth, int height = kDefaultHeight, const char* title = "Deepwake");
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    SDL_Window& Window() { return *window_; }
+    SDL_Renderer& Renderer() { return *renderer_; }
+    /// The window's size in points (the unit of mouse events).
+    WindowSize PointSize() const;
+    /// The drawable size in pixels (larger than PointSize on high-DPI screens; 0 when minimised).
+    WindowSize PixelSize() const;
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+} // namespace dw

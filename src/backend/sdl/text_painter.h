@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/render.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace dw {
+
+class Log;
+
+/// A label's text as a picture: white on transparent, to be tinted when drawn.
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+/// Renders text labels with SDL2_ttf. Each label keeps its picture until its
+/// text, size or alignment changes. Without a usable font it logs one warning
+/// and renders nothing.
+class TextPainter {
+  public:
+    /// Uses the font file `fontFile`; with no value, the system's sans-serif font (see FontLocator).
+    TextPainter(SDL_Renderer& renderer, Log& log, std::optional<std::string> fontFile = std::nullopt);
+    TextPainter(const TextPainter&) = delete;
+    TextPainter& operator=(const TextPainter&) = delete;
+    ~TextPainter();
+
+    bool HasFont() const { return font_ != nullptr; }
+    /// The picture of `label`'s text with lines `lineHeightPixels` apart; nullptr without a font or text.
+    const TextImage* Render(const TextLabel& label, int lineHeightPixels);
+
+  private:
+    struct Entry {
+        std::string text;
+        int pointSize = 0;
+        TextAlign align = TextAlign::Center;
+        TextImage image;
+        bool rendered = false;
+    };
+    bool Open(const std::string& file);
+
+    SDL_Renderer& renderer_;
+    Log& log_;
+    TTF_Font* font_ = nullptr;
+    bool ttfStarted_ = false;
+    float pointsPerLinePixel_ = 1.0f;
+    std::unordered_map<const TextLabel*, Entry> entries_; // looked up only, never iterated for drawing
+};
+
+} // namespace dw

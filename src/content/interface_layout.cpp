@@ -1,0 +1,300 @@
+#include "content/interface_layout.h"
+
+#include "content/scene_layers.h"
+#include "interface/change_avatar.h"
+#include "interface/gui_manager.h"
+#include "platform/collider.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "run/player_manager.h"
+
+#include <string>
+
+namespace dw {
+
+namespace {
+
+constexpr int kPanelSorting = 100;
+constexpr int kButtonSorting = 102;
+constexpr int kTextSorting = 105;
+/// Mission and notice labels get font sizes of 14 to 24 in text units; at
+/// this scale they are 2 to 3.6 world units tall.
+constexpr float kTextUnitScale = 0.15f;
+
+constexpr Color kPanelColor{0.06f, 0.16f, 0.26f, 0.92f};
+constexpr Color kButtonColor{0.95f, 0.7f, 0.2f, 1.0f};
+constexpr Color kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+/// Builds interface objects under one parent at a time.
+class Layout {
+  public:
+    explicit Layout(Scene& scene) : scene_(scene) {}
+
+    SceneObject& Object(const char* name, SceneObject* parent, Vec3 position) {
+        SceneObject& object = scene_.CreateObject(name, "Interface", parent);
+        object.SetLocalPosition(position, Motion::Teleport);
+        return object;
+    }
+
+    /// A panel at its closed position; its backing art is offset so that the
+    /// panel shows where it should when open and is out of sight when closed.
+    SceneObject& Panel(const char* name, SceneObject* parent, Vec3 closed, Vec2 artOffset, Vec2 artSize) {
+        SceneObject& panel = Object(name, parent, closed);
+        Art(panel, "Art", artOffset, artSize, kPanelColor);
+        return panel;
+    }
+
+    Renderer& Art(SceneObject& parent, const char* name, Vec2 offset, Vec2 size, Color color) {
+        SceneObject& art = Object(name, &parent, {offset.x, offset.y, 0.0f});
+        auto& renderer = art.AddComponent<Renderer>();
+        renderer.color = color;
+        renderer.size = size;
+        renderer.sortingOrder = kPanelSorting;
+        return renderer;
+    }
+
+    SceneObject& Button(const char* name, SceneObject* parent, Vec3 position, Vec2 size, const char* text) {
+        SceneObject& button = Object(name, parent, position);
+        auto& art = button.AddComponent<Renderer>();
+        art.color = kButtonColor;
+        art.size = size;
+        art.sortingOrder = kButtonSorting;
+        auto& collider = button.AddComponent<BoxCollider>(size);
+        collider.layer = SceneLayers::kButton;
+        collider.mask = 0;
+        if (text[0] != '\0') {
+            auto& label = button.AddComponent<TextLabel>();
+            label.text = text;
+            label.fontSize = size.y * 0.5f;
+            label.color = Color{0.1f, 0.1f, 0.15f, 1.0f};
+            label.sortingOrder = kTextSorting;
+        }
+        return button;
+    }
+
+    TextLabel& Label(const char* name, SceneObject* parent, Vec3 position, const char* text, float fontSize,
+                     TextAlign align = TextAlign::Center) {
+        SceneObject& object = Object(name, parent, position);
+        auto& label = object.AddComponent<TextLabel>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.align = align;
+        label.color = kTextColor;
+        label.sortingOrder = kTextSorting;
+        return label;
+    }
+
+    /// A label whose font size is given in text units by the interface manager.
+    TextLabel& UnitLabel(const char* name, SceneObject* parent, Vec3 position, TextAlign align) {
+        TextLabel& label = Label(name, parent, position, "", 20.0f, align);
+        label.Object().SetLocalScale({kTextUnitScale, kTextUnitScale, 1.0f});
+        return label;
+    }
+
+  private:
+    Scene& scene_;
+};
+
+void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject& hangarDock) {
+    auto& e = gui.mainMenuElements;
+    e[0] = &ui.Object("Logo", &canvas, {10.0f, 14.0f, 0.0f});
+    ui.Label("Title", e[0], {}, "DEEPWAKE", 9.0f);
+
+    // The top panel hangs above the screen with only its arrow showing, and drops 10 units when opened.
+    e[1] = &ui.Object("MainMenuTop", &canvas, {0.0f, 32.0f, 0.0f});
+    Renderer& bar = ui.Art(*e[1], "Bar", {0.0f, 9.0f}, {1.0f, 10.0f}, kPanelColor);
+    gui.scalables.push_back(&bar.Object());
+    const char* kTopButtons[] = {"Missions", "Shop", "AboutUs", "AudioEnabler", "Quit"};
+    const char* kTopTexts[] = {"MISSIONS", "SHOP", "ABOUT", "SOUND", "QUIT"};
+    for (int i = 0; i < 5; ++i) {
+        ui.Button(kTopButtons[i], e[1], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f}, {13.0f, 6.0f},
+                  kTopTexts[i]);
+    }
+    e[4] = &ui.Button("MainArrow", e[1], {0.0f, 1.5f, 0.0f}, {8.0f, 3.0f}, "");
+    gui.menuTextures = {"arrow_down", "arrow_up", "sound_on", "sound_off"};
+    auto* arrow = e[4]->GetComponent<Renderer>();
+    arrow->texture = gui.menuTextures[0];
+    arrow->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // Drops from above the screen into the middle when opened.
+    e[3] = &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
+    e[2] = &ui.Panel("ShopPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
+    e[8] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
+    e[9] = &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
+
+    e[5] = &ui.Object("BestPanel", &canvas, {0.0f, 31.0f, 0.0f});
+    gui.headerLefts.push_back(e[5]);
+    ui.Label("BestTitle", e[5], {0.0f, 2.0f, 0.0f}, "BEST", 2.5f);
+    gui.bestDist = &ui.Label("BestDistance", e[5], {0.0f, -1.5f, 0.0f}, "0M", 3.0f);
+    e[6] = &ui.Object("CoinPanel", &canvas, {0.0f, 31.0f, 0.0f});
+    gui.headerRights.push_back(e[6]);
+    ui.Art(*e[6], "CoinIcon", {}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
+    e[7] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
+
+    e[10] = &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
+    e[11] = &hangarDock;
+
+    // About and quit confirmation contents.
+    ui.Label("AboutText", e[8], {0.0f, 30.0f, 0.0f}, "Deepwake - steer through the deep", 3.0f);
+    gui.backButtons.push_back(&ui.Button("BackAbout", e[8], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
+    ui.Label("AreYouSureText", e[9], {0.0f, 27.0f, 0.0f}, "Quit the game?", 3.5f);
+    ui.Button("YesQuit", e[9], {-10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "YES");
+    gui.backButtons.push_back(&ui.Button("BackAreYouSure", e[9], {10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "NO"));
+}
+
+void BuildShop(Layout& ui, GUIManager& gui) {
+    SceneObject& shop = *gui.mainMenuElements[2];
+    Renderer& bar = ui.Art(shop, "Bar", {0.0f, 47.0f}, {1.0f, 6.0f}, kPanelColor);
+    Renderer& header = ui.Art(shop, "Header", {0.0f, 42.0f}, {1.0f, 1.0f}, kButtonColor);
+    gui.shopElements = {&bar.Object(), &header.Object()};
+    gui.shopTexts[0] = &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
+    const char* kBuyButtons[] = {"BuySpeed", "BuyShield", "BuySonicWave", "BuyRevive"};
+    const char* kNames[] = {"EXTRA SPEED", "SHIELD", "SONIC WAVE", "REVIVE"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 36.0f - 7.0f * static_cast<float>(i);
+        SceneObject& row = ui.Object("ShopRow", &shop, {0.0f, y, 0.0f});
+        ui.Label("Name", &row, {-28.0f, 0.0f, 0.0f}, kNames[i], 2.8f, TextAlign::Left);
+        gui.shopTexts[static_cast<std::size_t>(1 + 2 * i)] =
+            &ui.Label("Stock", &row, {2.0f, 0.0f, 0.0f}, "0", 2.8f);
+        gui.shopTexts[static_cast<std::size_t>(2 + 2 * i)] =
+            &ui.Label("Price", &row, {14.0f, 0.0f, 0.0f}, "0", 2.8f);
+        ui.Button(kBuyButtons[i], &row, {28.0f, 0.0f, 0.0f}, {12.0f, 5.0f}, "BUY");
+    }
+    gui.shopPrices = {300, 450, 600, 900};
+    ui.Button("BuyAdvertisement", &shop, {-12.0f, 2.0f, 0.0f}, {22.0f, 6.0f}, "FREE COINS");
+    gui.backButtons.push_back(&ui.Button("Back", &shop, {14.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
+}
+
+/// Three labels per mission slot: in the mission list, the pause menu and the end screen.
+void AddMissionRows(Layout& ui, GUIManager& gui, SceneObject& parent, float top, std::size_t place) {
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const float y = top - 6.0f * static_cast<float>(slot);
+        gui.missionTexts[3 * slot + place] = &ui.UnitLabel("MissionText", &parent, {-30.0f, y, 0.0f}, TextAlign::Left);
+        gui.missionStatus[3 * slot + place] = &ui.UnitLabel("MissionStatus", &parent, {30.0f, y, 0.0f}, TextAlign::Right);
+    }
+}
+
+void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
+    SceneObject& hud = ui.Object("HUD", &canvas, {});
+    gui.mainGUIElements[0] = &hud;
+    gui.guiTexts[0] = &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
+    gui.guiTexts[1] = &ui.Label("DistanceCounter", &hud, {0.0f, 25.0f, 0.0f}, "00000", 4.0f, TextAlign::Right);
+    gui.mainGUILefts.push_back(&gui.guiTexts[0]->Object());
+    gui.mainGUIRights.push_back(&gui.guiTexts[1]->Object());
+    SceneObject& pause = ui.Button("PauseShowButton", &hud, {0.0f, 31.0f, 0.0f}, {6.0f, 6.0f}, "II");
+    gui.mainGUIRights.push_back(&pause);
+
+    SceneObject& markers = ui.Object("ReviveMarkers", &hud, {0.0f, 25.0f, 0.0f});
+    gui.mainGUILefts.push_back(&markers);
+    Renderer& picked = ui.Art(markers, "PickedReviveMarker", {2.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 1.0f, 0.6f, 1.0f});
+    Renderer& stored = ui.Art(markers, "StoredReviveMarker", {7.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 0.8f, 1.0f, 1.0f});
+    picked.texture = "pickup_revive";
+    stored.texture = "pickup_revive";
+    gui.mainGUIElements[1] = &picked.Object();
+    gui.mainGUIElements[2] = &stored.Object();
+    picked.Object().SetActive(false);
+    stored.Object().SetActive(false);
+    hud.SetActive(false);
+}
+
+void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
+    // Activated at the first pause and never deactivated: it only holds the two halves.
+    SceneObject& pauseMenu = ui.Object("PauseMenu", &canvas, {});
+    gui.pauseElements[0] = &pauseMenu;
+    gui.pauseElements[1] = &ui.Panel("PauseTop", &pauseMenu, {0.0f, 59.0f, 0.0f}, {0.0f, -11.0f}, {70.0f, 24.0f});
+    ui.Label("PausedTitle", gui.pauseElements[1], {0.0f, -6.0f, 0.0f}, "PAUSED", 6.0f);
+    gui.pauseElements[2] = &ui.Panel("PauseBottom", &pauseMenu, {0.0f, -60.0f, 0.0f}, {0.0f, -8.0f}, {70.0f, 34.0f});
+    ui.Button("Resume", gui.pauseElements[2], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RESUME");
+    ui.Button("Retry", gui.pauseElements[2], {0.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RETRY");
+    ui.Button("Home", gui.pauseElements[2], {20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "HOME");
+    AddMissionRows(ui, gui, *gui.pauseElements[2], 4.0f, 1);
+    pauseMenu.SetActive(false);
+
+    gui.finishMenu = &ui.Panel("FinishMenu", &canvas, {0.0f, -60.0f, 0.0f}, {0.0f, -67.0f}, {80.0f, 40.0f});
+    gui.finishTexts[0] = &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
+    gui.finishTexts[1] = &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
+    AddMissionRows(ui, gui, *gui.finishMenu, -64.0f, 2);
+    ui.Button("Retry", gui.finishMenu, {-12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "RETRY");
+    ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
+    gui.finishMenuTop = &ui.Panel("FinishMenuTop", &canvas, {0.0f, 118.0f, 0.0f}, {0.0f, 57.0f}, {60.0f, 14.0f});
+    ui.Label("FinishTitle", gui.finishMenuTop, {0.0f, 57.0f, 0.0f}, "RUN OVER", 6.0f);
+
+    AddMissionRows(ui, gui, *gui.mainMenuElements[3], 89.0f, 0);
+}
+
+void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
+    const char* kOffers[] = {"ExtraSpeedActivation", "ShieldActivation", "SonicWaveActivation"};
+    const char* kArt[] = {"pickup_speed", "pickup_shield", "pickup_wave"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SceneObject& offer = ui.Button(kOffers[k], &canvas, {0.0f, -45.0f, 0.0f}, {12.0f, 6.0f}, "");
+        auto* art = offer.GetComponent<Renderer>();
+        art->texture = kArt[k];
+        art->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+        offer.SetActive(false);
+        gui.startPowerUps[k] = &offer;
+    }
+    gui.startPowerUps[3] = &ui.Button("ReviveActivation", &canvas, {0.0f, -60.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
+
+    // Notices rest just above the screen and slide down into their slots.
+    for (int slot = 0; slot < 3; ++slot) {
+        SceneObject& notice =
+            ui.Panel(("MissionNotice" + std::to_string(slot + 1)).c_str(), &canvas, {0.0f, 38.5f, 0.0f}, {}, {70.0f, 5.0f});
+        ui.UnitLabel("Text", &notice, {}, TextAlign::Center);
+        gui.missionNotification[static_cast<std::size_t>(slot)] = &notice;
+    }
+}
+
+void BuildPilots(Layout& ui, SceneObject& canvas, PlayerManager& player) {
+    SceneObject& normal = ui.Object("TavrinelNormal", &canvas, {0.0f, -29.0f, 0.0f});
+    auto& normalArt = normal.AddComponent<SpriteRenderer>();
+    normalArt.color = Color{0.9f, 0.8f, 0.6f, 1.0f};
+    normalArt.size = {5.0f, 5.0f};
+    normalArt.shape = Shape::Ellipse;
+    normalArt.sortingOrder = kButtonSorting;
+    normalArt.visible = false;
+    auto& poses = normal.AddComponent<Animator>();
+    poses.AddState({"player", 1.0f, true, {}});
+    poses.AddState({"shield", 1.0f, true, {}});
+    player.characterAnims = &poses;
+
+    SceneObject& start = ui.Object("TavrinelStart", &canvas, {-20.0f, -8.0f, 0.0f});
+    auto& startArt = start.AddComponent<SpriteRenderer>();
+    startArt.color = Color{0.9f, 0.8f, 0.6f, 1.0f};
+    startArt.size = {6.0f, 6.0f};
+    startArt.shape = Shape::Ellipse;
+    startArt.sortingOrder = kButtonSorting;
+    auto& avatar = start.AddComponent<ChangeAvatar>();
+    auto& startAnimation = start.AddComponent<Animator>();
+    startAnimation.AddState({"start", 1.2f, false, [&avatar] { avatar.change(); }});
+    // Enabling the controller is what starts the animation.
+    startAnimation.Play("start");
+    startAnimation.SetEnabled(false);
+}
+
+} // namespace
+
+void BuildInterface(Scene& scene, GUIManager& gui, PlayerManager& player, SceneObject& hangarDock,
+                    SceneObject& sand) {
+    Layout ui(scene);
+    // In front of the level, so that buttons are the nearest hits of a press.
+    SceneObject& canvas = scene.CreateObject("Canvas", "Interface");
+    canvas.SetLocalPosition({0.0f, 0.0f, -5.0f}, Motion::Teleport);
+
+    SceneObject& overlayObject = ui.Object("Overlay", &canvas, {});
+    auto& overlay = overlayObject.AddComponent<Renderer>();
+    overlay.color = Color{0.0f, 0.02f, 0.05f, 0.0f};
+    overlay.size = {1.0f, 80.0f};
+    overlay.sortingOrder = kPanelSorting - 10;
+    gui.overlay = &overlay;
+    gui.scalables.push_back(&overlayObject);
+    gui.scalables.push_back(&sand);
+
+    BuildMainMenu(ui, canvas, gui, hangarDock);
+    BuildShop(ui, gui);
+    BuildHud(ui, canvas, gui);
+    BuildPauseAndEnd(ui, canvas, gui);
+    BuildOffers(ui, canvas, gui);
+    BuildPilots(ui, canvas, player);
+}
+
+} // namespace dw

@@ -1,0 +1,86 @@
+#include "content/layer_pieces.h"
+
+#include "content/level_layout.h"
+#include "content/scene_layers.h"
+#include "level/level_generator.h"
+#include "platform/collider.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+#include <string>
+#include <vector>
+
+namespace dw {
+
+namespace {
+
+struct LayerStyle {
+    const char* name;
+    const char* tag;
+    float park;
+    float y;
+    float height;
+    /// Art shared by consecutive pieces at rest; it absorbs one frame's travel
+    /// at the layer's fastest rate so that no seam opens.
+    float overlap;
+    const char* texture;
+    Color color;
+    int sortingOrder;
+    std::vector<float> widths;
+};
+
+// The fastest rates are 37.5, 112.5 and 300 units/s at speed factor 3; the
+// overlaps also cover a speed factor of 8 (reached after ten minutes without a
+// crash) at 60 frames per second, and factor 3 down to 15 frames per second.
+const LayerStyle kLayers[] = {
+    {"FarRocks", "SecondLayer", LevelGenerator::kParkSecondLayer, -12.0f, 44.0f, 4.0f, "far_rocks",
+     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {220.0f, 236.0f, 252.0f}},
+    {"MidKelp", "ThirdLayer", LevelGenerator::kParkThirdLayer, -16.0f, 36.0f, 8.0f, "mid_kelp",
+     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {230.0f, 246.0f, 262.0f}},
+    {"NearReef", "FourthLayer", LevelGenerator::kParkFourthLayer, -27.0f, 16.0f, 20.0f, "near_reef",
+     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {260.0f, 276.0f, 292.0f}},
+};
+
+void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
+    SceneObject& trigger = scene.CreateObject(name, piece.Tag(), &piece);
+    trigger.SetLocalPosition({x, LevelLayout::kTriggerY - piece.LocalPosition().y, 0.0f}, Motion::Teleport);
+    auto& collider = trigger.AddComponent<BoxCollider>(Vec2{LevelLayout::kTriggerSize, LevelLayout::kTriggerSize});
+    collider.layer = SceneLayers::kLevelTrigger;
+    collider.mask = 0;
+}
+
+SceneObject& BuildPiece(Scene& scene, const LayerStyle& style, std::size_t index) {
+    const float width = style.widths[index];
+    const float artLeft = LevelLayout::ArtLeft(style.park);
+    SceneObject& piece = scene.CreateObject(style.name + std::to_string(index + 1), style.tag);
+    piece.SetLocalPosition({style.park, style.y, 0.0f}, Motion::Teleport);
+
+    SceneObject& art = scene.CreateObject("Art", "Untagged", &piece);
+    art.SetLocalPosition({artLeft + width * 0.5f, 0.0f, 0.0f}, Motion::Teleport);
+    auto& renderer = art.AddComponent<Renderer>();
+    renderer.texture = style.texture;
+    renderer.color = style.color;
+    renderer.size = {width, style.height};
+    // Square repeats, each piece starting at another place of the picture.
+    renderer.textureTiling = {width / style.height, 1.0f};
+    renderer.textureOffset = {0.37f * static_cast<float>(index), 0.0f};
+    renderer.sortingOrder = style.sortingOrder;
+
+    AddTrigger(scene, piece, "SpawnTriggerer", LevelLayout::LayerSpawnX(style.park, width, style.overlap));
+    AddTrigger(scene, piece, "ResetTriggerer", LevelLayout::ResetX(artLeft + width));
+    piece.SetActive(false);
+    return piece;
+}
+
+} // namespace
+
+void BuildLayerPieces(Scene& scene, LevelGenerator& level) {
+    std::vector<SceneObject*>* lists[] = {&level.secondLayer, &level.thirdLayer, &level.fourthLayer};
+    for (std::size_t layer = 0; layer < std::size(kLayers); ++layer) {
+        for (std::size_t index = 0; index < kLayers[layer].widths.size(); ++index) {
+            lists[layer]->push_back(&BuildPiece(scene, kLayers[layer], index));
+        }
+    }
+}
+
+} // namespace dw

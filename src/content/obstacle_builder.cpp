@@ -1,0 +1,169 @@
+#include "content/obstacle_builder.h"
+
+#include "content/level_layout.h"
+#include "content/scene_layers.h"
+#include "level/level_generator.h"
+#include "level/obstacles.h"
+#include "platform/collider.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace dw {
+
+namespace {
+
+constexpr float kCoinRadius = 1.2f;
+constexpr float kMineRadius = 1.6f;
+constexpr float kChainWidth = 0.8f;
+constexpr int kObstacleSorting = 10;
+
+constexpr Color kCoinColor{1.0f, 0.84f, 0.2f, 1.0f};
+constexpr Color kMineColor{0.32f, 0.12f, 0.12f, 1.0f};
+constexpr Color kChainColor{0.45f, 0.45f, 0.5f, 1.0f};
+constexpr Color kExplosionColor{1.0f, 0.55f, 0.15f, 1.0f};
+
+bool IsKnownCell(char c) { return c == '.' || c == 'o' || c == 'M' || c == 'X' || c == '|'; }
+
+char CellAt(const ObstacleMap& map, int row, int column) {
+    const std::string_view line = map.rows[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < line.size() ? line[static_cast<std::size_t>(column)] : '.';
+}
+
+} // namespace
+
+std::string ObstacleBuilder::Check(const ObstacleMap& map) {
+    if (map.rows.size() != static_cast<std::size_t>(LevelLayout::kObstacleRows)) {
+        return "has " + std::to_string(map.rows.size()) + " rows instead of " +
+               std::to_string(LevelLayout::kObstacleRows);
+    }
+    for (std::size_t row = 0; row < map.rows.size(); ++row) {
+        const std::string_view line = map.rows[row];
+        if (line.size() != static_cast<std::size_t>(LevelLayout::kObstacleColumns)) {
+            return "row " + std::to_string(row + 1) + " has " + std::to_string(line.size()) + " cells instead of " +
+                   std::to_string(LevelLayout::kObstacleColumns);
+        }
+        for (std::size_t column = 0; column < line.size(); ++column) {
+            if (!IsKnownCell(line[column])) {
+                return "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
+                       " holds the unknown cell '" + std::string(1, line[column]) + "'";
+            }
+        }
+    }
+    return {};
+}
+
+SceneObject& ObstacleBuilder::Build(const ObstacleMap& map) {
+    const std::string problem = Check(map);
+    if (!problem.empty()) {
+        scene_.GetLog().Error("Obstacle map '" + std::string(map.name) + "' " + problem +
+                              "; the group is built without the cells that do not fit.");
+    }
+    SceneObject& group = scene_.CreateObject(std::string(map.name), "Obstacles");
+    group.SetLocalPosition({LevelGenerator::kParkObstacles, 0.0f, 0.0f}, Motion::Teleport);
+    group.AddComponent<Obstacles>();
+
+    const int rows = static_cast<int>(map.rows.size());
+    for (int column = 0; column < LevelLayout::kObstacleColumns; ++column) {
+        const float x = LevelLayout::ColumnX(column);
+        int chainStart = -1;
+        for (int row = 0; row <= rows; ++row) {
+            const char cell = row < rows ? CellAt(map, row, column) : '.';
+            if (cell == '|') {
+                if (chainStart < 0) {
+                    chainStart = row;
+                }
+                continue;
+            }
+            if (chainStart >= 0) {
+                // A run touching the top or bottom row is anchored beyond it.
+                const float half = LevelLayout::kCell * 0.5f;
+                const float top = chainStart == 0 ? LevelLayout::kSurfaceY : LevelLayout::RowY(chainStart) + half;
+                const float bottom = row == rows ? LevelLayout::kSeaFloorTop : LevelLayout::RowY(row - 1) - half;
+                AddChain(group, x, top, bottom);
+                chainStart = -1;
+            }
+            const Vec3 position{x, LevelLayout::RowY(row), 0.0f};
+            if (cell == 'o') {
+                AddCoin(group, position);
+            } else if (cell == 'M') {
+                AddMine(group, "Mine", position);
+            } else if (cell == 'X') {
+                AddMine(group, "MineChain", position);
+            }
+        }
+    }
+
+    const float lastColumnX = LevelLayout::ColumnX(LevelLayout::kObstacleColumns - 1);
+    AddTrigger(group, "SpawnTriggerer", LevelLayout::ObstacleSpawnX(LevelLayout::kObstacleColumns));
+    AddTrigger(group, "ResetTriggerer", LevelLayout::ResetX(lastColumnX + LevelLayout::kCell * 0.5f));
+    return group;
+}
+
+void ObstacleBuilder::AddCoin(SceneObject& group, Vec3 position) {
+    SceneObject& coin = scene_.CreateObject("Coin", "Obstacles", &group);
+    coin.SetLocalPosition(position, Motion::Teleport);
+    auto& art = coin.AddComponent<Renderer>();
+    art.texture = "coin";
+    art.color = kCoinColor;
+    art.shape = Shape::Ellipse;
+    art.size = {kCoinRadius * 2.0f, kCoinRadius * 2.0f};
+    art.sortingOrder = kObstacleSorting + 1;
+    auto& collider = coin.AddComponent<CircleCollider>(kCoinRadius);
+    collider.layer = SceneLayers::kObstacle;
+    collider.mask = 0;
+
+    SceneObject& sparkle = scene_.CreateObject("CoinParticle", "Untagged", &coin);
+    auto& emitter = sparkle.AddComponent<ParticleEmitter>();
+    emitter.durationSec = 0.4f;
+    emitter.color = kCoinColor;
+    emitter.radius = 2.5f;
+}
+
+void ObstacleBuilder::AddMine(SceneObject& group, const char* name, Vec3 position) {
+    SceneObject& mine = scene_.CreateObject(name, "Obstacles", &group);
+    mine.SetLocalPosition(position, Motion::Teleport);
+    auto& art = mine.AddComponent<Renderer>();
+    art.texture = "mine";
+    art.color = kMineColor;
+    art.shape = Shape::Ellipse;
+    art.size = {kMineRadius * 2.25f, kMineRadius * 2.25f};
+    art.sortingOrder = kObstacleSorting;
+    auto& collider = mine.AddComponent<CircleCollider>(kMineRadius);
+    collider.layer = SceneLayers::kObstacle;
+    collider.mask = 0;
+    AddExplosion(mine, 6.0f);
+}
+
+void ObstacleBuilder::AddChain(SceneObject& group, float x, float top, float bottom) {
+    const float length = top - bottom;
+    SceneObject& chain = scene_.CreateObject("Chain", "Obstacles", &group);
+    chain.SetLocalPosition({x, (top + bottom) * 0.5f, 0.0f}, Motion::Teleport);
+    auto& art = chain.AddComponent<Renderer>();
+    art.texture = "chain";
+    art.color = kChainColor;
+    art.size = {kChainWidth * 1.5f, length};
+    art.textureTiling = {1.0f, length / LevelLayout::kCell};
+    art.sortingOrder = kObstacleSorting - 1;
+    auto& collider = chain.AddComponent<BoxCollider>(Vec2{kChainWidth, length});
+    collider.layer = SceneLayers::kObstacle;
+    collider.mask = 0;
+    AddExplosion(chain, 4.0f);
+}
+
+void ObstacleBuilder::AddExplosion(SceneObject& element, float radius) {
+    SceneObject& blast = scene_.CreateObject("ExplosionParticle", "Untagged", &element);
+    auto& emitter = blast.AddComponent<ParticleEmitter>();
+    emitter.durationSec = 0.8f;
+    emitter.color = kExplosionColor;
+    emitter.radius = radius;
+}
+
+void ObstacleBuilder::AddTrigger(SceneObject& group, const char* name, float x) {
+    SceneObject& trigger = scene_.CreateObject(name, "Obstacles", &group);
+    trigger.SetLocalPosition({x, LevelLayout::kTriggerY, 0.0f}, Motion::Teleport);
+    auto& collider = trigger.AddComponent<BoxCollider>(Vec2{LevelLayout::kTriggerSize, LevelLayout::kTriggerSize});
+    collider.layer = SceneLayers::kLevelTrigger;
+    collider.mask = 0;
+}
+
+} // namespace dw

@@ -1,0 +1,44 @@
+#include "interface/gui_manager.h"
+
+#include "interface/resolution_manager.h"
+#include "level/level_generator.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace dw {
+
+void GUIManager::SceneStart() {
+    if (!RegisterInstance(*this)) {
+        GetLog().Info("Warning: There are more than one GUIManager at the level");
+    }
+}
+
+Sequence GUIManager::MoveMenu(SceneObject* panel, float endPosX, float endPosY, float time, bool hide) {
+    canClick = false;
+    const Vec3 start = panel->LocalPosition();
+    const Vec3 end{endPosX, endPosY, start.z};
+    float progress = 0.0f;
+    const float rate = 1.0f / time;
+    while (progress < 1.0f) {
+        progress += GetScene().GetTime().DeltaTime() * rate;
+        // The last step lands exactly on the end, which interpolation alone may miss by a rounding.
+        panel->SetLocalPosition(progress >= 1.0f ? end : Lerp(start, end, progress));
+        co_await WaitFrame{};
+    }
+    if (hide) {
+        panel->SetActive(false);
+    }
+    canClick = true;
+}
+
+void GUIManager::SetLevelResolution() {
+    ResolutionManager::Instance()->SetResolutionSettingNew(
+        scalables, shopElements, headerLefts, mainGUILefts, headerRights, mainGUIRights, backButtons,
+        mainMenuElements[0], mainMenuElements[10], LevelGenerator::Instance()->hangar, mainMenuElements[11]);
+}
+
+void GUIManager::EnableDisable(SceneObject* what, bool activate) {
+    what->SetActive(activate);
+}
+
+} // namespace dw

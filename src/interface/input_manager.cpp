@@ -1,0 +1,46 @@
+#include "interface/input_manager.h"
+
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "run/player_manager.h"
+
+namespace dw {
+
+void InputManager::Tick(float /*dtSec*/) {
+    if (useTouch) {
+        GetTouches();
+    } else {
+        GetClicks();
+    }
+}
+
+void InputManager::GetTouches() {
+    const Input& input = GetScene().GetInput();
+    for (std::size_t i = 0; i < input.TouchCount(); ++i) {
+        const TouchPhase phase = input.GetTouch(i).phase;
+        if (phase == TouchPhase::Began) {
+            Press();
+        } else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+            Release();
+        }
+    }
+}
+
+void InputManager::GetClicks() {
+    const Input& input = GetScene().GetInput();
+    if (input.GetMouseButtonDown()) {
+        Press();
+    } else if (input.GetMouseButtonUp()) {
+        Release();
+    }
+}
+
+void InputManager::Press() {
+    PlayerManager::Instance()->MoveUp();
+}
+
+void InputManager::Release() {
+    PlayerManager::Instance()->MoveDown();
+}
+
+} // namespace dw

@@ -1,0 +1,96 @@
+#include "run/level_manager.h"
+
+#include "interface/gui_manager.h"
+#include "level/level_generator.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "progress/mission_manager.h"
+#include "progress/save_manager.h"
+#include "run/player_manager.h"
+
+namespace dw {
+
+void LevelManager::SceneStart() {
+    if (!RegisterInstance(*this)) {
+        GetLog().Info("Warning: There are more than one Level Manager at the level");
+    }
+    SaveManager::CreateAndLoadData();
+    GUIManager::Instance()->UpdateBestDistance();
+    GUIManager::Instance()->SetLevelResolution();
+    MissionManager::Instance()->LoadStatus();
+}
+
+void LevelManager::StartLevel() {
+    coins_ = 0;
+    // The run start runs on this component; the level scroller still notes it,
+    // so that a reset of the level during the first seconds of the run stops it.
+    LevelGenerator::Instance()->StartToGenerateOn(*this, kRunStartWait, 0.0f);
+    PlayerManager::Instance()->ResetStatus(true);
+    GUIManager::Instance()->ShowStartPowerUps();
+    GUIManager::Instance()->ActivateMainGUI();
+    GetScene().Events().Emit("runStart", Object().Tag(), Object().Name());
+}
+
+void LevelManager::PauseGame() {
+    PlayerManager::Instance()->DisableControls();
+    LevelGenerator::Instance()->Pause();
+    GetScene().Events().Emit("pause", Object().Tag(), Object().Name());
+}
+
+void LevelManager::ResumeGame() {
+    PlayerManager::Instance()->EnableControls();
+    LevelGenerator::Instance()->Resume();
+    GetScene().Events().Emit("resume", Object().Tag(), Object().Name());
+}
+
+void LevelManager::CoinGathered() {
+    coins_ += 1;
+    MissionManager::Instance()->CoinEvent(coins_);
+    GetScene().Events().Emit("coin", Object().Tag(), Object().Name(), coins_);
+}
+
+void LevelManager::Restart() {
+    coins_ = 0;
+    LevelGenerator::Instance()->Restart(true);
+    PlayerManager::Instance()->ResetStatus(true);
+    MissionManager::Instance()->Save();
+    GUIManager::Instance()->ShowStartPowerUps();
+    GUIManager::Instance()->ActivateMainGUI();
+    GUIManager::Instance()->UpdateBestDistance();
+    GetScene().Events().Emit("restart", Object().Tag(), Object().Name());
+}
+
+void LevelManager::QuitToMain() {
+    LevelGenerator::Instance()->Restart(false);
+    PlayerManager::Instance()->ResetStatus(false);
+    MissionManager::Instance()->Save();
+    GUIManager::Instance()->DeactivateMainGUI();
+    GUIManager::Instance()->ActivateMainMenu();
+    GUIManager::Instance()->UpdateBestDistance();
+    GetScene().Events().Emit("home", Object().Tag(), Object().Name());
+}
+
+const char* LevelManager::StateWord() const {
+    const PlayerManager& player = *PlayerManager::Instance();
+    if (player.inRevive) {
+        return "revive";
+    }
+    if (player.sinking) {
+        return "sinking";
+    }
+    if (player.crashed) {
+        return "crashed";
+    }
+    if (player.paused) {
+        return "paused";
+    }
+    if (player.subEnabled) {
+        return "running";
+    }
+    if (player.InStartMove()) {
+        return "starting";
+    }
+    return "menu";
+}
+
+} // namespace dw

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/singleton.h"
+
+#include <cstdint>
+
+namespace dw {
+
+/// Owns the life of a run: brings the game's state up at scene start and turns
+/// the interface's requests (start, pause, resume, retry, home) into calls on
+/// the level, the submarine, the missions and the interface, in a fixed order.
+/// Keeps the number of coins collected in the current run.
+class LevelManager : public Component, public ManagerSingleton<LevelManager> {
+  public:
+    /// Unpaused seconds between a run's start and the first foreground piece.
+    static constexpr float kRunStartWait = 1.25f;
+
+    /// Loads saved progress, shows the best distance, fits the interface to
+    /// the screen and loads the missions, in that order.
+    void SceneStart() override;
+
+    /// Starts a run from the main menu.
+    void StartLevel();
+    void PauseGame();
+    void ResumeGame();
+    /// Counts one coin of this run and reports the new count to the missions.
+    void CoinGathered();
+    /// Coins collected in the current run.
+    std::int32_t Coins() const { return coins_; }
+    /// Replaces the current run with a new one (retry).
+    void Restart();
+    /// Back to the main menu, with the level halted and the submarine parked.
+    void QuitToMain();
+
+    /// The run's state as one word, derived from the submarine's flags (no
+    /// state of its own): "revive" (a revive in progress), "sinking" (the wreck
+    /// goes down), "crashed" (wreck settled: level slowing, revive prompt or end
+    /// screen), "paused", "running" (controls on), "starting" (the move to the
+    /// cruising x) or "menu" (parked, no run). The word "end" is kept for the
+    /// end screen; until the interface reports that screen, a finished run reads
+    /// "crashed".
+    const char* StateWord() const;
+
+  private:
+    std::int32_t coins_ = 0;
+};
+
+} // namespace dw

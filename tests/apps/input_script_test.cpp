@@ -1,0 +1,82 @@
+#include "apps/sim/input_script.h"
+#include "apps/sim/sim_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dw {
+namespace {
+
+TEST(InputScriptTest, ParsesEveryCommandInFrameOrder) {
+    const InputScript script = InputScript::Parse("# a run with one climb\n"
+                                                  "\n"
+                                                  "30 start\n"
+                                                  "120 press   # climb\n"
+                                                  "  150\trelease\r\n"
+                                                  "90 key Escape\n"
+                                                  "90 button Resume\n"
+                                                  "200 key Space");
+    const auto& commands = script.Commands();
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[0].frame, 30u);
+    EXPECT_EQ(commands[0].action, ScriptAction::Start);
+    EXPECT_EQ(commands[0].line, 3);
+    // Same frame: script order.
+    EXPECT_EQ(commands[1].frame, 90u);
+    EXPECT_EQ(commands[1].action, ScriptAction::Key);
+    EXPECT_EQ(commands[1].key, Key::Escape);
+    EXPECT_EQ(commands[2].action, ScriptAction::Button);
+    EXPECT_EQ(commands[2].name, "Resume");
+    EXPECT_EQ(commands[3].action, ScriptAction::Press);
+    EXPECT_EQ(commands[3].frame, 120u);
+    EXPECT_EQ(commands[4].action, ScriptAction::Release);
+    EXPECT_EQ(commands[4].line, 5);
+    EXPECT_EQ(commands[5].key, Key::Space);
+}
+
+TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+    EXPECT_TRUE(InputScript::Parse("").Commands().empty());
+    EXPECT_TRUE(InputScript::Parse("# nothing\n\n   \n# more").Commands().empty());
+}
+
+TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
+    struct BadCase {
+        const char* script;
+        const char* expected;
+    };
+    const BadCase kCases[] = {
+        {"10 press\n20 jump\n", "line 2: unknown action 'jump' (press, release, start, button NAME or key NAME): '20 jump'"},
+        {"press\n", "line 1: expected a frame number first: 'press'"},
+        {"# c\n-5 press\n", "line 2: expected a frame number first: '-5 press'"},
+        {"0 press\n", "line 1: frames count from 1: '0 press'"},
+        {"12\n", "line 1: missing action"},
+        {"1 press\n\n3 key Q\n", "line 3: unknown key 'Q' (Escape, Space or Z): '3 key Q'"},
+        {"4 key\n", "line 1: key needs a name"},
+        {"4 button\n", "line 1: button needs a name"},
+        {"4 release now\n", "line 1: unexpected text after the command: '4 release now'"},
+        {"99999999999999999999999 press\n", "line 1: frame number too large"},
+        {"5 press\r\n6 presss\r\n", "line 2: unknown action 'presss' (press, release, start, button NAME or key NAME): '6 presss'"},
+    };
+    for (const BadCase& c : kCases) {
+        SCOPED_TRACE(c.script);
+        try {
+            InputScript::Parse(c.script);
+            ADD_FAILURE() << "accepted";
+        } catch (const SimError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(InputScriptTest, MissingFileIsReported) {
+    try {
+        InputScript::Load("/nonexistent/deepwake/script.txt");
+        ADD_FAILURE() << "accepted";
+    } catch (const SimError& error) {
+        EXPECT_NE(std::string(error.what()).find("/nonexistent/deepwake/script.txt"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace dw

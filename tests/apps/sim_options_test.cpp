@@ -1,0 +1,79 @@
+#include "apps/sim/sim_error.h"
+#include "apps/sim/sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+TEST(SimOptionsTest, DefaultsWhenNothingIsGiven) {
+    const SimOptions options = ParseSimOptions({});
+    EXPECT_EQ(options.seed, 1u);
+    EXPECT_FLOAT_EQ(options.dtSec, 1.0f / 60.0f);
+    EXPECT_FALSE(options.frames.has_value());
+    EXPECT_FALSE(options.untilEnd);
+    EXPECT_EQ(options.screenWidth, 1280);
+    EXPECT_EQ(options.screenHeight, 720);
+    EXPECT_TRUE(options.prefsDir.empty());
+    EXPECT_TRUE(options.tracePath.empty());
+}
+
+TEST(SimOptionsTest, ReadsEveryOption) {
+    const SimOptions options =
+        ParseSimOptions({"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs", "/tmp/p",
+                         "--screen", "2340x1080", "--trace", "t.jsonl"});
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_FLOAT_EQ(options.dtSec, 0.02f);
+    EXPECT_EQ(options.frames.value_or(0), 900u);
+    EXPECT_EQ(options.inputPath, "in.txt");
+    EXPECT_EQ(options.prefsDir, "/tmp/p");
+    EXPECT_EQ(options.screenWidth, 2340);
+    EXPECT_EQ(options.screenHeight, 1080);
+    EXPECT_EQ(options.tracePath, "t.jsonl");
+    EXPECT_TRUE(ParseSimOptions({"--until-end"}).untilEnd);
+}
+
+TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
+    struct BadCase {
+        std::vector<std::string> args;
+        std::string mentioned;
+    };
+    const BadCase kCases[] = {
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "-0.01"}, "--dt"},
+        {{"--dt", "0.06"}, "--dt"},
+        {{"--dt", "fast"}, "--dt"},
+        {{"--frames", "10x"}, "--frames"},
+        {{"--screen", "1280"}, "--screen"},
+        {{"--screen", "0x720"}, "--screen"},
+        {{"--screen", "1280x"}, "--screen"},
+        {{"--frames", "10", "--until-end"}, "exclude"},
+        {{"--bogus", "1"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--trace", ""}, "--trace"},
+    };
+    for (const BadCase& c : kCases) {
+        SCOPED_TRACE(c.args.front());
+        try {
+            ParseSimOptions(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const SimError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.mentioned), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(SimOptionsTest, UntilEndCapCoversHalfAnHourOfGameTime) {
+    SimOptions options;
+    options.dtSec = 1.0f / 60.0f;
+    EXPECT_EQ(options.MaxFrames(), 108000u);
+}
+
+} // namespace
+} // namespace dw

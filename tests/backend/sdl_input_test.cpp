@@ -1,0 +1,177 @@
+#include "backend/sdl/sdl_input_mapper.h"
+#include "sdl_test_window.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+SDL_Event MouseButtonEvent(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.which = which;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+TEST(SdlInputMapperTest, MousePositionsArePixelsFromTheBottomLeftOnHighDpiScreens) {
+    struct MapCase {
+        WindowSize points, pixels;
+        int x, y;
+        Vec2 expected;
+    };
+    const MapCase kCases[] = {
+        {{1280, 720}, {1280, 720}, 100, 20, {100.0f, 700.0f}},
+        {{640, 360}, {1280, 720}, 100, 20, {200.0f, 680.0f}}, // two pixels per point
+        {{0, 0}, {0, 0}, 5, 5, {5.0f, -5.0f}},                // minimised: no division by zero
+    };
+    for (const MapCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.points.width << " points, " << c.pixels.width << " pixels");
+        SdlInputMapper mapper;
+        mapper.SetSizes(c.points, c.pixels);
+        Input input;
+        mapper.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, c.x, c.y), input);
+        input.BeginFrame();
+        EXPECT_TRUE(input.GetMouseButtonDown());
+        EXPECT_EQ(input.MousePosition(), c.expected);
+    }
+}
+
+TEST(SdlInputMapperTest, FingersBecomeTouchesWithSmallIdsAndTouchMadeMiceAreIgnored) {
+    SdlInputMapper mapper;
+    mapper.SetSizes({640, 360}, {1280, 720});
+    Input input;
+    mapper.Feed(FingerEvent(SDL_FINGERDOWN, 9001, 0.25f, 0.25f), input);
+    mapper.Feed(FingerEvent(SDL_FINGERDOWN, 42, 0.5f, 1.0f), input);
+    mapper.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 160, 90, SDL_TOUCH_MOUSEID), input);
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 2u);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{320.0f, 540.0f}));
+    EXPECT_EQ(input.GetTouch(1).fingerId, 1);
+    EXPECT_EQ(input.GetTouch(1).position, (Vec2{640.0f, 0.0f}));
+    EXPECT_FALSE(input.GetMouseButton());
+
+    mapper.Feed(FingerEvent(SDL_FINGERUP, 9001, 0.25f, 0.25f), input);
+    mapper.Feed(FingerEvent(SDL_FINGERMOTION, 42, 0.5f, 0.5f), input);
+    input.BeginFrame();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Moved);
+    // The freed id goes to the next finger down.
+    mapper.Feed(FingerEvent(SDL_FINGERDOWN, 7, 0.1f, 0.1f), input);
+    input.BeginFrame();
+    bool found = false;
+    for (std::size_t i = 0; i < input.TouchCount(); ++i) {
+        found = found || (input.GetTouch(i).fingerId == 0 && input.GetTouch(i).phase == TouchPhase::Began);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(SdlInputMapperTest, KeysMapAndRepeatsAndOtherButtonsAreIgnored) {
+    SdlInputMapper mapper;
+    mapper.SetSizes({100, 100}, {100, 100});
+    Input input;
+    EXPECT_EQ(mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_F11), input), WindowRequest::ToggleFullscreen);
+    EXPECT_EQ(mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_F11, 1), input), WindowRequest::None);
+    mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_SPACE), input);
+    mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_z), input);
+    mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), input);
+    mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_q), input);
+    mapper.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT), input);
+    input.BeginFrame();
+    for (const Key key : {Key::F11, Key::Space, Key::Z, Key::Escape}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        EXPECT_TRUE(input.GetKeyDown(key));
+    }
+    EXPECT_FALSE(input.GetMouseButton());
+    mapper.Feed(KeyEvent(SDL_KEYUP, SDLK_SPACE), input);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(Key::Space));
+    EXPECT_TRUE(input.GetKey(Key::Z));
+}
+
+using SdlBackendInputTest = SdlTestWindow;
+
+TEST_F(SdlBackendInputTest, PushedEventsReachTheSceneInputWithYFlipped) {
+    StartBackend();
+    SDL_Event press = MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 30, 20);
+    SDL_Event space = KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    SDL_Event touch = FingerEvent(SDL_FINGERDOWN, 5, 0.5f, 0.75f);
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    ASSERT_EQ(SDL_PushEvent(&space), 1);
+    ASSERT_EQ(SDL_PushEvent(&touch), 1);
+    runtime->StepFrame(1.0f / 60.0f);
+    const Input& input = scene->GetInput();
+    EXPECT_TRUE(input.GetMouseButtonDown());
+    EXPECT_EQ(input.MousePosition(), (Vec2{30.0f, static_cast<float>(kHeight - 20)}));
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    ASSERT_EQ(input.TouchCount(), 1u);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{kWidth * 0.5f, kHeight * 0.25f}));
+}
+
+TEST_F(SdlBackendInputTest, FocusLossReleasesEverythingHeldAndIsFlaggedForOneFrame) {
+    StartBackend();
+    SDL_Event press = MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 30, 20);
+    SDL_Event space = KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    SDL_PushEvent(&press);
+    SDL_PushEvent(&space);
+    runtime->StepFrame(1.0f / 60.0f);
+    ASSERT_TRUE(scene->GetInput().GetMouseButton());
+    EXPECT_FALSE(backend->FocusLost());
+
+    SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&lost);
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_TRUE(backend->FocusLost());
+    EXPECT_FALSE(backend->HasFocus());
+    EXPECT_FALSE(scene->GetInput().GetMouseButton());
+    EXPECT_TRUE(scene->GetInput().GetMouseButtonUp());
+    EXPECT_FALSE(scene->GetInput().GetKey(Key::Space));
+
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_FALSE(backend->FocusLost());
+    SDL_Event gained = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&gained);
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_TRUE(backend->HasFocus());
+}
+
+TEST_F(SdlBackendInputTest, QuitEventAsksTheAppToQuit) {
+    StartBackend();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_TRUE(scene->GetApp().quitRequested);
+}
+
+} // namespace
+} // namespace dw

@@ -1,0 +1,270 @@
+#include "backend/sdl/font_locator.h"
+#include "backend/sdl/view_transform.h"
+#include "sdl_test_window.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+// World (x, y) is pixel (160 + 18x, 90 - 18y) in the 320x180 test window.
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+constexpr std::uint32_t kYellow = 0xFFFF00;
+constexpr Color kRedColor{1, 0, 0, 1};
+constexpr Color kGreenColor{0, 1, 0, 1};
+
+const char* const kWhiteSquareSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#fff"/></svg>)";
+// Left half blue, right half yellow: shows where each repeat of a tiled texture starts.
+const char* const kHalvesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
+                               R"(<rect width="50" height="50" fill="#00f"/><rect x="50" width="50" height="50" fill="#ff0"/></svg>)";
+
+using SdlScenePainterTest = SdlTestWindow;
+
+TEST_F(SdlScenePainterTest, FlatQuadCoversItsPixelsInTheCameraView) {
+    Quad("Red", {3.0f, 1.0f, 0.0f}, {2.0f, 2.0f}, kRedColor);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(214, 72), kRed);   // centre
+    EXPECT_EQ(Pixel(198, 56), kRed);   // just inside the top-left corner
+    EXPECT_EQ(Pixel(240, 72), kBlack); // right of it
+    EXPECT_EQ(Pixel(214, 95), kBlack); // below it (world y grows upwards)
+    EXPECT_EQ(Pixel(5, 5), kBlack);
+}
+
+TEST_F(SdlScenePainterTest, CameraPositionAndBackgroundAreHonoured) {
+    scene->GetCamera().position = {3.0f, 1.0f, -10.0f};
+    scene->GetCamera().background = {0.0f, 0.0f, 1.0f, 1.0f};
+    Quad("Red", {3.0f, 1.0f, 0.0f}, {2.0f, 2.0f}, kRedColor);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(160, 90), kRed);
+    EXPECT_EQ(Pixel(20, 20), kBlue);
+}
+
+TEST_F(SdlScenePainterTest, OverlapIsDecidedBySortingOrderThenDepthThenCreation) {
+    struct SortCase {
+        const char* what;
+        int orderA;
+        float zA;
+        int orderB;
+        float zB;
+        std::uint32_t top; // A is red and created first, B is green
+    };
+    const SortCase kCases[] = {
+        {"higher sorting order on top", 0, 0.0f, 1, 0.0f, kGreen},
+        {"sorting order beats creation", 1, 0.0f, 0, 0.0f, kRed},
+        {"larger z is further back", 0, 1.0f, 0, 5.0f, kRed},
+        {"sorting order beats depth", 1, 9.0f, 0, 0.0f, kRed},
+        {"same order and depth: later on top", 0, 0.0f, 0, 0.0f, kGreen},
+    };
+    float x = -7.0f;
+    std::vector<std::pair<const SortCase*, int>> probes;
+    for (const SortCase& c : kCases) {
+        Quad("A", {x, 0.0f, c.zA}, {1.0f, 1.0f}, kRedColor).sortingOrder = c.orderA;
+        Quad("B", {x, 0.0f, c.zB}, {1.0f, 1.0f}, kGreenColor).sortingOrder = c.orderB;
+        probes.emplace_back(&c, static_cast<int>(160 + 18 * x));
+        x += 3.0f;
+    }
+    ASSERT_NE(Frame(), nullptr);
+    for (const auto& [c, px] : probes) {
+        SCOPED_TRACE(c->what);
+        EXPECT_EQ(Pixel(px, 90), c->top);
+    }
+}
+
+TEST_F(SdlScenePainterTest, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
+    Quad("Hidden", {-4.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor).visible = false;
+    Quad("Inactive", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor).Object().SetActive(false);
+    Quad("Disabled", {4.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor).SetEnabled(false);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(88, 90), kBlack);
+    EXPECT_EQ(Pixel(160, 90), kBlack);
+    EXPECT_EQ(Pixel(232, 90), kBlack);
+    EXPECT_EQ(backend->Painter().PaintedCount(), 0u);
+}
+
+TEST_F(SdlScenePainterTest, RotationAndWorldScaleShapeTheQuad) {
+    // A bar 4 wide and 0.5 high, turned a quarter turn, stands upright.
+    Renderer& bar = Quad("Bar", {0.0f, 0.0f, 0.0f}, {4.0f, 0.5f}, kRedColor);
+    bar.Object().SetLocalRotation(90.0f);
+    // A unit quad under a parent scaled 3x.
+    SceneObject& parent = scene->CreateObject("Parent");
+    parent.SetLocalScale({3.0f, 3.0f, 1.0f});
+    parent.SetPosition({6.0f, 0.0f, 0.0f}, Motion::Teleport);
+    auto& child = scene->CreateObject("Child", "Untagged", &parent).AddComponent<Renderer>();
+    child.color = kGreenColor;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(160, 60), kRed);
+    EXPECT_EQ(Pixel(185, 90), kBlack);
+    EXPECT_EQ(Pixel(268 - 24, 90), kGreen); // 1.5 units left of the parent's centre at x = 6
+    EXPECT_EQ(Pixel(268 + 24, 90 - 24), kGreen);
+    EXPECT_EQ(Pixel(268 + 30, 90), kBlack);
+}
+
+TEST_F(SdlScenePainterTest, EllipseFillsItsOvalOnly) {
+    Quad("Ball", {0.0f, 0.0f, 0.0f}, {4.0f, 4.0f}, kRedColor).shape = Shape::Ellipse;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(160, 90), kRed);
+    EXPECT_EQ(Pixel(160 + 30, 90), kRed);
+    EXPECT_EQ(Pixel(160 + 32, 90 - 32), kBlack); // inside the bounding square, outside the circle
+}
+
+TEST_F(SdlScenePainterTest, TextureIsTintedByTheColour) {
+    WriteArt("block", kWhiteSquareSvg);
+    Renderer& plain = Quad("Plain", {-3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, Color{});
+    plain.texture = "block";
+    Renderer& tinted = Quad("Tinted", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, Color{0, 0, 1, 1});
+    tinted.texture = "block";
+    auto& sprite = scene->CreateObject("Sprite").AddComponent<SpriteRenderer>();
+    sprite.sprite = "block";
+    sprite.color = kGreenColor;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(106, 90), 0xFFFFFF);
+    EXPECT_EQ(Pixel(214, 90), kBlue);
+    EXPECT_EQ(Pixel(160, 90), kGreen);
+}
+
+TEST_F(SdlScenePainterTest, MissingArtWarnsOnceAndDrawsTheFlatShape) {
+    WriteArt("broken", "this is not an svg");
+    Renderer& missing = Quad("Missing", {-3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kGreenColor);
+    missing.texture = "nothere";
+    Renderer& broken = Quad("Broken", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor);
+    broken.texture = "broken";
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(106, 90), kGreen);
+    EXPECT_EQ(Pixel(214, 90), kRed);
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "nothere.svg"), 1u);
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "broken.svg"), 1u);
+}
+
+TEST_F(SdlScenePainterTest, TilingAndOffsetRepeatTheTextureAcrossTheQuad) {
+    WriteArt("halves", kHalvesSvg);
+    // 8 x 2 units: pixels 88..232 across, each of the 2 repeats 72 pixels wide,
+    // shifted left by a quarter repeat (18 pixels).
+    Renderer& strip = Quad("Strip", {0.0f, 0.0f, 0.0f}, {8.0f, 2.0f}, Color{});
+    strip.texture = "halves";
+    strip.textureTiling = {2.0f, 1.0f};
+    strip.textureOffset = {0.25f, 0.0f};
+    ASSERT_NE(Frame(), nullptr);
+    const struct {
+        int dx;
+        std::uint32_t colour;
+    } kProbes[] = {{9, kBlue}, {27, kYellow}, {63, kBlue}, {99, kYellow}, {135, kBlue}};
+    for (const auto& probe : kProbes) {
+        SCOPED_TRACE(probe.dx);
+        EXPECT_EQ(Pixel(88 + probe.dx, 90), probe.colour);
+    }
+    EXPECT_EQ(Pixel(84, 90), kBlack);
+}
+
+TEST_F(SdlScenePainterTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
+    SceneObject& object = scene->CreateObject("Burst");
+    auto& emitter = object.AddComponent<ParticleEmitter>();
+    emitter.color = {1.0f, 0.0f, 1.0f, 1.0f};
+    emitter.radius = 3.0f;
+    const auto magentaPixels = [this] {
+        int count = 0;
+        for (int y = 30; y < 150; ++y) {
+            for (int x = 100; x < 220; ++x) {
+                const std::uint32_t p = Pixel(x, y);
+                count += ((p >> 16) & 0xFF) > 128 && ((p >> 8) & 0xFF) < 64 && (p & 0xFF) > 128 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    StartBackend();
+    emitter.Play();
+    for (int i = 0; i < 10; ++i) {
+        runtime->StepFrame(1.0f / 60.0f);
+    }
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_GT(magentaPixels(), 20);
+    emitter.Stop();
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(magentaPixels(), 0);
+}
+
+TEST_F(SdlScenePainterTest, TextWithoutAFontWarnsOnceAndDrawsNothing) {
+    SdlBackendOptions options;
+    options.fontFile = (folder / "no-such-font.ttf").string();
+    StartBackend(options);
+    auto& label = scene->CreateObject("Label").AddComponent<TextLabel>();
+    label.text = "SCORE 12";
+    label.fontSize = 2.0f;
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(160, 90), kBlack);
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "Text: cannot open the font"), 1u);
+}
+
+TEST_F(SdlScenePainterTest, TextIsDrawnAlignedAtItsPosition) {
+    if (FontLocator::Candidates().empty()) {
+        GTEST_SKIP() << "no font installed";
+    }
+    const auto whiteColumns = [this](int fromX, int toX) {
+        int count = 0;
+        for (int x = fromX; x < toX; ++x) {
+            for (int y = 70; y < 110; ++y) {
+                if (Pixel(x, y) == 0xFFFFFF) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    };
+    auto& label = scene->CreateObject("Label").AddComponent<TextLabel>();
+    label.text = "WWWW";
+    label.fontSize = 2.0f;
+    label.align = TextAlign::Left;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_GT(whiteColumns(160, 320), 20);
+    EXPECT_EQ(whiteColumns(0, 158), 0);
+    label.align = TextAlign::Right;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_GT(whiteColumns(0, 160), 20);
+    EXPECT_EQ(whiteColumns(162, 320), 0);
+}
+
+TEST_F(SdlScenePainterTest, ScreenFollowsTheWindowFromTheStart) {
+    StartBackend();
+    EXPECT_EQ(scene->GetScreen().width, kWidth);
+    EXPECT_EQ(scene->GetScreen().height, kHeight);
+}
+
+TEST_F(SdlScenePainterTest, ScreenshotThatCannotBeWrittenIsReported) {
+    StartBackend();
+    scene->GetApp().screenshotRequests.push_back((folder / "missing-dir" / "shot.png").string());
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_EQ(backend->ScreenshotFailures(), 1u);
+    EXPECT_TRUE(scene->GetLog().Contains(LogLevel::Error, "Screenshot: cannot write"));
+    EXPECT_TRUE(scene->GetApp().screenshotRequests.empty());
+}
+
+TEST(ViewTransformTest, NothingIsVisibleWithoutHeight) {
+    struct ViewCase {
+        int width, height;
+        float orthographicSize;
+        bool visible;
+    };
+    const ViewCase kCases[] = {{1280, 720, 5.0f, true}, {1280, 0, 5.0f, false}, {0, 720, 5.0f, false},
+                               {1280, 720, 0.0f, false}, {1280, 720, -1.0f, false}};
+    for (const ViewCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " size " << c.orthographicSize);
+        Camera camera;
+        camera.orthographicSize = c.orthographicSize;
+        EXPECT_EQ(ViewTransform::From(camera, Screen{c.width, c.height}).IsVisible(), c.visible);
+    }
+    Camera camera;
+    camera.position = {10.0f, 5.0f, -10.0f};
+    camera.orthographicSize = 36.0f;
+    const ViewTransform view = ViewTransform::From(camera, Screen{1280, 720});
+    EXPECT_EQ(view.ToPixel({10.0f, 5.0f}), (Vec2{640.0f, 360.0f}));
+    EXPECT_EQ(view.ToPixel({20.0f, 41.0f}), (Vec2{740.0f, 0.0f}));
+}
+
+} // namespace
+} // namespace dw

@@ -1,0 +1,170 @@
+#include "content/game_scene.h"
+#include "content/obstacle_builder.h"
+#include "content/obstacle_maps.h"
+#include "game_fixture.h"
+#include "interface/gui_manager.h"
+#include "interface/input_manager.h"
+#include "interface/resolution_manager.h"
+#include "level/level_edge.h"
+#include "level/obstacles.h"
+#include "level/power_up_main.h"
+#include "level/torpedo_main.h"
+#include "platform/preferences.h"
+#include "progress/mission_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace dw {
+namespace {
+
+template <class T> std::uint32_t OrderOf(const Scene& scene) {
+    const T* component = scene.FindComponent<T>();
+    EXPECT_NE(component, nullptr);
+    return component == nullptr ? 0 : component->Order();
+}
+
+TEST(GameSceneTest, ManagersTickInFrameOrder) {
+    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_order"});
+    BuildGameScene(scene);
+    const std::uint32_t order[] = {OrderOf<InputManager>(scene), OrderOf<PlayerManager>(scene),
+                                   OrderOf<LevelGenerator>(scene), OrderOf<TorpedoMain>(scene),
+                                   OrderOf<PowerUpMain>(scene),   OrderOf<GUIManager>(scene)};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        EXPECT_LT(order[i - 1], order[i]) << "manager " << i;
+    }
+    for (const std::uint32_t later : {OrderOf<LevelManager>(scene), OrderOf<MissionManager>(scene),
+                                      OrderOf<ResolutionManager>(scene), OrderOf<LevelEdge>(scene),
+                                      OrderOf<Obstacles>(scene)}) {
+        EXPECT_GT(later, order[5]);
+    }
+}
+
+TEST(GameSceneTest, FirstFrameBringsTheMainMenuUp) {
+    auto run = test::MakeRun();
+    Scene& scene = run->GetScene();
+    run->Step();
+    LevelGenerator& level = *LevelGenerator::Instance();
+    EXPECT_STREQ(run->State(), "menu");
+    EXPECT_TRUE(level.paused);
+    EXPECT_FALSE(level.canGenerate);
+    // One far and one middle piece at local x 0; nothing else moves.
+    ASSERT_EQ(level.activeElements.size(), 2u);
+    EXPECT_EQ(level.activeElements[0]->Tag(), "SecondLayer");
+    EXPECT_EQ(level.activeElements[1]->Tag(), "ThirdLayer");
+    for (const SceneObject* piece : level.activeElements) {
+        EXPECT_EQ(piece->LocalPosition().x, 0.0f);
+        EXPECT_TRUE(piece->ActiveSelf());
+    }
+    // Saved progress exists, the missions are loaded and the interface is fitted.
+    EXPECT_TRUE(scene.Prefs().HasKey("Coin ammount"));
+    const MissionManager& missions = *MissionManager::Instance();
+    EXPECT_EQ(missions.activeMissionIDs[0], 0);
+    EXPECT_EQ(missions.activeMissionIDs[2], 2);
+    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Warning, "Current Aspect: 17"));
+    EXPECT_EQ(PlayerManager::Instance()->Object().Position().x, -54.0f);
+    EXPECT_TRUE(GUIManager::Instance()->mainMenuElements[10]->ActiveInHierarchy());
+    EXPECT_FALSE(GUIManager::Instance()->mainGUIElements[0]->ActiveInHierarchy());
+    EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Error, ""), 0u);
+    EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Info, "Warning: There are more than one"), 0u);
+}
+
+TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
+    ASSERT_GE(ObstacleMaps().size(), 8u);
+    std::set<std::string_view> names;
+    for (const ObstacleMap& map : ObstacleMaps()) {
+        EXPECT_EQ(ObstacleBuilder::Check(map), "") << map.name;
+        EXPECT_TRUE(names.insert(map.name).second) << "two maps named " << map.name;
+    }
+
+    auto run = test::MakeRun();
+    run->Step();
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    ASSERT_EQ(level.obstacles.size(), ObstacleMaps().size());
+    for (const SceneObject* group : level.obstacles) {
+        SCOPED_TRACE(group->Name());
+        EXPECT_EQ(group->Tag(), "Obstacles");
+        EXPECT_EQ(group->LocalPosition().x, LevelGenerator::kParkObstacles);
+        EXPECT_TRUE(group->ActiveSelf());
+        const Obstacles* obstacles = group->GetComponent<Obstacles>();
+        ASSERT_NE(obstacles, nullptr);
+        EXPECT_EQ(obstacles->elements.size(), group->Children().size() - 2);
+        for (const char* trigger : {"SpawnTriggerer", "ResetTriggerer"}) {
+            const SceneObject* child = group->Child(trigger);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->Tag(), "Obstacles");
+            EXPECT_TRUE(child->ActiveInHierarchy());
+            EXPECT_NE(child->GetComponent<Collider>(), nullptr);
+        }
+        for (const SceneObject* element : obstacles->elements) {
+            const std::string& name = element->Name();
+            EXPECT_TRUE(name == "Coin" || name == "Mine" || name == "Chain" || name == "MineChain") << name;
+            EXPECT_EQ(element->Tag(), "Obstacles");
+            EXPECT_FALSE(element->ActiveSelf());
+            EXPECT_NE(element->GetComponent<Renderer>(), nullptr);
+            EXPECT_NE(element->GetComponent<Collider>(), nullptr);
+            const SceneObject* particle = element->Child(name == "Coin" ? "CoinParticle" : "ExplosionParticle");
+            ASSERT_NE(particle, nullptr) << name;
+            EXPECT_NE(particle->GetComponent<ParticleEmitter>(), nullptr);
+        }
+    }
+}
+
+TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
+    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_chain"});
+    std::vector<std::string_view> rows(13, "..........................");
+    rows[9] = ".X........................";
+    rows[10] = ".|........................";
+    rows[11] = ".|........................";
+    rows[12] = ".|.....o..................";
+    SceneObject& group = ObstacleBuilder(scene).Build(ObstacleMap{"Test", rows});
+    int chains = 0;
+    for (const SceneObject* child : group.Children()) {
+        if (child->Name() == "Chain") {
+            ++chains;
+            const Collider& collider = *child->GetComponent<Collider>();
+            EXPECT_FLOAT_EQ(child->LocalPosition().y - collider.size.y * 0.5f, -30.0f);
+            EXPECT_FLOAT_EQ(child->LocalPosition().y + collider.size.y * 0.5f, -14.0f);
+        }
+    }
+    EXPECT_EQ(chains, 1);
+    EXPECT_NE(group.Child("MineChain"), nullptr);
+    EXPECT_NE(group.Child("Coin"), nullptr);
+}
+
+TEST(GameSceneTest, MalformedMapIsReportedAndBuiltWithoutItsBadCells) {
+    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_bad_map"});
+    std::vector<std::string_view> rows(13, "..........................");
+    rows[4] = "....Q.....o...............";
+    const ObstacleMap map{"Broken", rows};
+    EXPECT_EQ(ObstacleBuilder::Check(map), "row 5 column 5 holds the unknown cell 'Q'");
+    SceneObject& group = ObstacleBuilder(scene).Build(map);
+    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Error, "Obstacle map 'Broken' row 5 column 5"));
+    EXPECT_EQ(group.Children().size(), 3u); // the coin and the two triggers
+    EXPECT_EQ(ObstacleBuilder::Check(ObstacleMap{"Short", {"...."}}), "has 1 rows instead of 13");
+}
+
+TEST(GameSceneTest, LayerPiecesCarryTheirTriggers) {
+    auto run = test::MakeRun();
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    const std::pair<const std::vector<SceneObject*>*, const char*> kLayers[] = {
+        {&level.secondLayer, "SecondLayer"}, {&level.thirdLayer, "ThirdLayer"}, {&level.fourthLayer, "FourthLayer"}};
+    for (const auto& [list, tag] : kLayers) {
+        ASSERT_GE(list->size(), 3u) << tag;
+        for (const SceneObject* piece : *list) {
+            EXPECT_EQ(piece->Tag(), tag);
+            EXPECT_FALSE(piece->ActiveSelf());
+            for (const char* trigger : {"SpawnTriggerer", "ResetTriggerer"}) {
+                const SceneObject* child = piece->Child(trigger);
+                ASSERT_NE(child, nullptr);
+                EXPECT_EQ(child->Tag(), tag);
+                EXPECT_NE(child->GetComponent<Collider>(), nullptr);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace dw

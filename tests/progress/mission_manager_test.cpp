@@ -1,0 +1,452 @@
+#include "interface/gui_scene.h"
+#include "platform/preferences.h"
+#include "progress/mission_manager.h"
+#include "progress/save_manager.h"
+#include "run/level_manager.h"
+#include "run/player_manager.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+MissionTemplate Mission(MissionType type, GoalType goal, std::int32_t valueA, std::string description,
+                        std::int32_t valueB = 0) {
+    MissionTemplate mission;
+    mission.missionType = type;
+    mission.goalType = goal;
+    mission.valueA = valueA;
+    mission.valueB = valueB;
+    mission.description = std::move(description);
+    return mission;
+}
+
+/// Five one-run missions: 0 and 3 distance, 1 and 2 coins, 4 sinking between 300 and 400 m.
+std::vector<MissionTemplate> FiveMissions() {
+    return {Mission(MissionType::Distance, GoalType::InOneRun, 100, "Reach 100 m"),
+            Mission(MissionType::Coin, GoalType::InOneRun, 5, "Collect 5 coins"),
+            Mission(MissionType::Coin, GoalType::InOneRun, 8, "Collect 8 coins"),
+            Mission(MissionType::Distance, GoalType::InOneRun, 300, "Reach 300 m"),
+            Mission(MissionType::SinkBetween, GoalType::InOneRun, 300, "Sink between 300 and 400 m", 400)};
+}
+
+/// The interface, the run's coin count and the submarine's power-up flag around a mission manager.
+/// The run managers sit on an inactive object: only their state is read.
+struct MissionScene {
+    explicit MissionScene(const std::string& folder, std::vector<MissionTemplate> list = FiveMissions())
+        : ui(folder), runObject(ui.scene.CreateObject("Run")), level(runObject.AddComponent<LevelManager>()),
+          player(runObject.AddComponent<PlayerManager>()), missionObject(ui.scene.CreateObject("Missions")),
+          missions(missionObject.AddComponent<MissionManager>()) {
+        runObject.SetActive(false);
+        missions.missions = std::move(list);
+        ui.runner.Step();
+    }
+
+    /// Scene start of a launch: saved progress, then the mission slots.
+    void Launch() {
+        SaveManager::CreateAndLoadData();
+        missions.LoadStatus();
+    }
+    std::vector<std::int32_t> Slots() const {
+        return {missions.activeMissionIDs[0], missions.activeMissionIDs[1], missions.activeMissionIDs[2]};
+    }
+    std::vector<std::int32_t> SavedSlots() const {
+        return {SaveManager::GetMission1(), SaveManager::GetMission2(), SaveManager::GetMission3()};
+    }
+    const std::string& SlotText(std::size_t slot) const { return ui.gui.missionTexts[3 * slot]->text; }
+    const std::string& SlotStatus(std::size_t slot) const { return ui.gui.missionStatus[3 * slot + 2]->text; }
+
+    GuiScene ui;
+    SceneObject& runObject;
+    LevelManager& level;
+    PlayerManager& player;
+    SceneObject& missionObject;
+    MissionManager& missions;
+};
+
+class MissionManagerTest : public ::testing::Test {
+  protected:
+    TempFolder folder;
+};
+
+TEST_F(MissionManagerTest, FirstLaunchOpensEveryMissionAndFillsTheSlotsInOrder) {
+    MissionScene s(folder.path);
+    s.Launch();
+    EXPECT_EQ(s.missions.data, "00000");
+    EXPECT_EQ(SaveManager::GetMissionData(), "00000");
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_FALSE(s.missions.activeMissionComplete[0] || s.missions.activeMissionComplete[1] ||
+                 s.missions.activeMissionComplete[2]);
+    EXPECT_EQ(s.SlotText(0), "Reach 100 m");
+    EXPECT_EQ(s.SlotText(2), "Collect 8 coins");
+    EXPECT_EQ(s.SlotStatus(1), "0/5");
+}
+
+TEST_F(MissionManagerTest, CompletedMissionIsCommittedAndReplacedBySave) {
+    MissionScene s(folder.path);
+    s.Launch();
+    s.missions.DistanceEvent(99);
+    EXPECT_EQ(s.SlotStatus(0), "99/100");
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    s.missions.DistanceEvent(100);
+    EXPECT_TRUE(s.missions.activeMissionComplete[0]);
+    EXPECT_TRUE(s.ui.gui.mNotification1Used);
+    EXPECT_EQ(s.ui.NoticeLabel(0).text, "Reach 100 m");
+    EXPECT_TRUE(s.missions.IsSequenceRunning("ShowMissionComplete"))
+        << "the notice runs on the mission manager";
+    s.missions.DistanceEvent(150);
+    EXPECT_EQ(s.SlotStatus(0), "100/100") << "a complete slot takes no more events";
+    EXPECT_EQ(SaveManager::GetMissionData(), "00000") << "nothing is saved before the commit";
+
+    SaveManager::SetMission1Data(40);
+    s.missions.Save();
+    EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Info, "Mission 1 Completed!"));
+    EXPECT_EQ(SaveManager::GetMissionData(), "10000");
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{3, 1, 2}));
+    EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{3, 1, 2}));
+    EXPECT_EQ(SaveManager::GetMission1Data(), 0);
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    EXPECT_EQ(s.SlotText(0), "Reach 300 m");
+    EXPECT_EQ(s.SlotStatus(0), "0/300");
+}
+
+TEST_F(MissionManagerTest, TwoCompletionsInOneRunTakeTheNextOpenMissionsInSlotOrder) {
+    MissionScene s(folder.path);
+    s.Launch();
+    s.missions.DistanceEvent(100);
+    for (int coin = 0; coin < 5; ++coin) {
+        s.level.CoinGathered();
+    }
+    EXPECT_TRUE(s.missions.activeMissionComplete[1]);
+    EXPECT_FALSE(s.missions.activeMissionComplete[2]);
+    EXPECT_EQ(s.SlotStatus(2), "5/8");
+    s.missions.Save();
+    EXPECT_EQ(SaveManager::GetMissionData(), "11000");
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{3, 4, 2}));
+    EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Info, "Mission 2 Completed!"));
+}
+
+TEST_F(MissionManagerTest, WithEveryMissionCompletedTheSlotsEmptyAndShowCompleted) {
+    std::vector<MissionTemplate> three = {
+        Mission(MissionType::Distance, GoalType::InOneRun, 10, "Reach 10 m"),
+        Mission(MissionType::Distance, GoalType::InOneRun, 20, "Reach 20 m"),
+        Mission(MissionType::Coin, GoalType::InOneRun, 1, "Collect a coin")};
+    {
+        MissionScene s(folder.path, three);
+        s.Launch();
+        s.missions.DistanceEvent(20);
+        s.level.CoinGathered();
+        s.missions.Save();
+        EXPECT_EQ(SaveManager::GetMissionData(), "111");
+        EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{-1, -1, -1}));
+        EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{-1, -1, -1}));
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            EXPECT_TRUE(s.missions.activeMissionComplete[slot]);
+            EXPECT_EQ(s.SlotText(slot), "Completed");
+            EXPECT_EQ(s.SlotStatus(slot), "0/0");
+        }
+        s.missions.DistanceEvent(500);
+        s.missions.Save();
+        EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{-1, -1, -1}));
+    }
+    // A later launch with one mission appended fills the first empty slot with it.
+    three.push_back(Mission(MissionType::Distance, GoalType::InOneRun, 40, "Reach 40 m"));
+    MissionScene s(folder.path, three);
+    s.Launch();
+    EXPECT_EQ(SaveManager::GetMissionData(), "1110");
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{3, -1, -1}));
+    EXPECT_EQ(s.SlotText(0), "Reach 40 m");
+    EXPECT_EQ(s.SlotText(1), "Completed");
+}
+
+TEST_F(MissionManagerTest, SinkBetweenIncludesBothBounds) {
+    const std::pair<std::int32_t, bool> cases[] = {
+        {299, false}, {300, true}, {350, true}, {400, true}, {401, false}};
+    for (const auto& [rest, completes] : cases) {
+        TempFolder caseFolder;
+        MissionScene s(caseFolder.path);
+        s.Launch();
+        SaveManager::SetMission3(4);
+        s.missions.LoadStatus();
+        ASSERT_EQ(s.missions.activeMissionIDs[2], 4);
+        s.missions.DistanceEvent(rest);
+        EXPECT_FALSE(s.missions.activeMissionComplete[2]) << "distance events do not count";
+        s.missions.SinkEvent(rest);
+        EXPECT_EQ(s.missions.activeMissionComplete[2], completes) << rest;
+        EXPECT_EQ(s.SlotStatus(2), std::to_string(rest) + "/300");
+    }
+}
+
+TEST_F(MissionManagerTest, ChangedMissionListResetsOrPadsTheCompletionString) {
+    {
+        Log log;
+        Preferences prefs(log, folder.path);
+        prefs.SetInt("Coin ammount", 10);
+        prefs.SetString("Missions", "11000");
+        prefs.SetInt("Mission1", 2);
+        prefs.SetInt("Mission2", 3);
+        prefs.SetInt("Mission3", 4);
+        prefs.SetInt("Mission2Data", 9);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::vector<MissionTemplate> four = FiveMissions();
+    four.pop_back();
+    {
+        MissionScene shortened(folder.path, four);
+        shortened.Launch();
+        EXPECT_EQ(SaveManager::GetMissionData(), "0000");
+        EXPECT_EQ(shortened.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
+        EXPECT_EQ(shortened.SavedSlots(), (std::vector<std::int32_t>{0, 1, 2}));
+        EXPECT_EQ(SaveManager::GetMission2Data(), 0);
+        SaveManager::SetMissionData("01");
+    }
+    MissionScene padded(folder.path, four);
+    padded.Launch();
+    EXPECT_EQ(SaveManager::GetMissionData(), "0100");
+    EXPECT_EQ(padded.missions.data, "0100");
+}
+
+TEST_F(MissionManagerTest, MultiRunDistanceBuildsOnSavedProgress) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::Distance, GoalType::InMultipleRun, 1000, "Travel 1000 m in all");
+    {
+        MissionScene s(folder.path, list);
+        s.Launch();
+        SaveManager::SetMission1Data(300);
+    }
+    MissionScene s(folder.path, list);
+    s.Launch();
+    EXPECT_EQ(s.missions.missions[0].startingValue, 300);
+    EXPECT_EQ(s.SlotStatus(0), "300/1000");
+    s.missions.DistanceEvent(200);
+    EXPECT_EQ(s.SlotStatus(0), "500/1000");
+    s.missions.Save();
+    EXPECT_EQ(SaveManager::GetMission1Data(), 500);
+    EXPECT_EQ(SaveManager::GetMission2Data(), 0) << "one-run missions keep no saved progress";
+
+    // The next run builds on the committed 500, so a shorter run never lowers the saved progress.
+    s.missions.DistanceEvent(100);
+    EXPECT_EQ(s.SlotStatus(0), "600/1000");
+    s.missions.Save();
+    EXPECT_EQ(SaveManager::GetMission1Data(), 600);
+    s.missions.DistanceEvent(399);
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    s.missions.DistanceEvent(400);
+    EXPECT_TRUE(s.missions.activeMissionComplete[0]);
+}
+
+TEST_F(MissionManagerTest, MultiRunCoinsBuildOnSavedProgress) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[1] = Mission(MissionType::Coin, GoalType::InMultipleRun, 10, "Collect 10 coins in all");
+    MissionScene s(folder.path, list);
+    SaveManager::CreateAndLoadData();
+    SaveManager::SetMission2Data(7);
+    s.missions.LoadStatus();
+    s.missions.CoinEvent(2);
+    EXPECT_EQ(s.SlotStatus(1), "9/10");
+    EXPECT_FALSE(s.missions.activeMissionComplete[1]);
+    s.missions.CoinEvent(3);
+    EXPECT_TRUE(s.missions.activeMissionComplete[1]);
+    EXPECT_FALSE(s.missions.activeMissionComplete[2]) << "a one-run goal of 8 is not met by 3 coins";
+}
+
+TEST_F(MissionManagerTest, DistanceWithoutCoinsOrPowerUpsIsSpoiledByThem) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::DistanceWithNoCoins, GoalType::InOneRun, 100, "100 m without coins");
+    list[1] =
+        Mission(MissionType::DistanceWithNoPowerUps, GoalType::InOneRun, 100, "100 m without power-ups");
+    list[2] = Mission(MissionType::DistanceWithNoPowerUps, GoalType::InMultipleRun, 100, "never counts");
+    {
+        TempFolder clean;
+        MissionScene s(clean.path, list);
+        s.Launch();
+        s.missions.DistanceEvent(100);
+        EXPECT_TRUE(s.missions.activeMissionComplete[0]);
+        EXPECT_TRUE(s.missions.activeMissionComplete[1]);
+        EXPECT_FALSE(s.missions.activeMissionComplete[2]);
+        EXPECT_EQ(s.SlotStatus(2), "0/100");
+    }
+    MissionScene s(folder.path, list);
+    s.Launch();
+    s.level.CoinGathered();
+    s.player.powerUpUsed = true;
+    s.missions.DistanceEvent(120);
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    EXPECT_FALSE(s.missions.activeMissionComplete[1]);
+    EXPECT_EQ(s.SlotStatus(0), "120/100") << "the progress shown keeps rising";
+    EXPECT_EQ(s.SlotStatus(1), "120/100");
+}
+
+TEST_F(MissionManagerTest, CompletionNotCommittedBeforeTheProcessEndsIsOfferedAgain) {
+    {
+        MissionScene s(folder.path);
+        s.Launch();
+        s.missions.DistanceEvent(100);
+        ASSERT_TRUE(s.missions.activeMissionComplete[0]);
+    }
+    MissionScene s(folder.path);
+    s.Launch();
+    EXPECT_EQ(SaveManager::GetMissionData(), "00000");
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+}
+
+TEST_F(MissionManagerTest, SavedSlotOutsideTheListGetsANewMission) {
+    {
+        MissionScene s(folder.path);
+        s.Launch();
+        SaveManager::SetMission1(9);
+        SaveManager::SetMission3(-7);
+    }
+    MissionScene s(folder.path);
+    s.Launch();
+    EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, "Mission slot 1 holds mission 9"));
+    EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, "Mission slot 3 holds mission -7"));
+    EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{0, 1, 2}));
+
+    // A list shorter than the three first-launch slots leaves the extra slot empty.
+    TempFolder other;
+    std::vector<MissionTemplate> two = FiveMissions();
+    two.resize(2);
+    MissionScene small(other.path, two);
+    small.Launch();
+    EXPECT_EQ(small.Slots(), (std::vector<std::int32_t>{0, 1, -1}));
+    EXPECT_EQ(small.SlotText(2), "Completed");
+    small.missions.DistanceEvent(100);
+    small.missions.Save();
+    EXPECT_EQ(small.Slots(), (std::vector<std::int32_t>{-1, 1, -1}));
+}
+
+enum class Report { PowerUp, Obstacle, Shop };
+
+void Send(MissionManager& missions, Report report, const char* name) {
+    if (report == Report::PowerUp) {
+        missions.PowerUpEvent(name);
+    } else if (report == Report::Obstacle) {
+        missions.ObstacleEvent(name);
+    } else {
+        missions.ShopEvent(name);
+    }
+}
+
+TEST_F(MissionManagerTest, CounterMissionsCountOnlyTheirReportsAndGoals) {
+    struct Case {
+        MissionType type;
+        GoalType goal;
+        std::vector<std::pair<Report, const char*>> reports;
+        std::int32_t counted;
+    };
+    const Case cases[] = {
+        {MissionType::PowerUps, GoalType::InOneRun,
+         {{Report::PowerUp, "Shield"}, {Report::PowerUp, "Revive"}, {Report::Shop, "Shield"}}, 2},
+        {MissionType::Shield, GoalType::InOneRun,
+         {{Report::PowerUp, "Extra Speed"}, {Report::Shop, "Shield"}, {Report::PowerUp, "Shield"}}, 1},
+        {MissionType::ExtraSpeed, GoalType::InMultipleRun,
+         {{Report::PowerUp, "Extra Speed"}, {Report::PowerUp, "Extra Speed"}, {Report::PowerUp, "Sonic Wave"}},
+         2},
+        {MissionType::SonicWave, GoalType::InShop,
+         {{Report::PowerUp, "Sonic Wave"}, {Report::Shop, "Sonic Wave"}, {Report::Shop, "Revive"}}, 1},
+        {MissionType::Revive, GoalType::Other, {{Report::PowerUp, "Revive"}, {Report::Shop, "Revive"}}, 0},
+        {MissionType::Obstacles, GoalType::InOneRun,
+         {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}, {Report::PowerUp, "Shield"}}, 2},
+        {MissionType::Mine, GoalType::InMultipleRun, {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Torpedo"}},
+         1},
+        {MissionType::Torpedo, GoalType::InOneRun, {{Report::Obstacle, "Torpedo"}, {Report::Obstacle, "Laser"}},
+         1},
+        {MissionType::Laser, GoalType::InOneRun,
+         {{Report::Obstacle, "Laser"}, {Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}}, 2},
+        {MissionType::Laser, GoalType::InShop, {{Report::Obstacle, "Laser"}}, 0},
+        {MissionType::Distance, GoalType::InOneRun, {{Report::Obstacle, "Mine"}, {Report::PowerUp, "Shield"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " goal "
+                                        << static_cast<int>(c.goal));
+        TempFolder caseFolder;
+        std::vector<MissionTemplate> list = FiveMissions();
+        list[0] = Mission(c.type, c.goal, 100, "counter");
+        MissionScene s(caseFolder.path, list);
+        s.Launch();
+        for (const auto& [report, name] : c.reports) {
+            Send(s.missions, report, name);
+        }
+        EXPECT_EQ(s.missions.missions[0].storedValue, c.counted);
+        EXPECT_EQ(s.SlotStatus(0), std::to_string(c.counted) + "/100");
+        EXPECT_EQ(s.missions.missions[1].storedValue, 0) << "the coin missions count no reports";
+    }
+}
+
+TEST_F(MissionManagerTest, CounterCompletesOnReachingItsTargetExactly) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::Mine, GoalType::InOneRun, 2, "Touch 2 mines");
+    list[1] = Mission(MissionType::Obstacles, GoalType::InMultipleRun, 3, "Touch 3 hazards");
+    MissionScene s(folder.path, list);
+    s.Launch();
+    s.missions.missions[1].storedValue = 5;
+    s.missions.ObstacleEvent("Mine");
+    EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    s.missions.ObstacleEvent("Mine");
+    EXPECT_TRUE(s.missions.activeMissionComplete[0]);
+    EXPECT_EQ(s.ui.NoticeLabel(0).text, "Touch 2 mines");
+    s.missions.ObstacleEvent("Mine");
+    EXPECT_EQ(s.missions.missions[0].storedValue, 2) << "a complete slot takes no more reports";
+    EXPECT_FALSE(s.missions.activeMissionComplete[1]) << "a counter above its target never completes";
+    EXPECT_EQ(s.SlotStatus(1), "8/3");
+}
+
+TEST_F(MissionManagerTest, ShopMissionIsCommittedAtTheCompletingPurchase) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::PowerUps, GoalType::InShop, 3, "Buy 3 power-ups");
+    MissionScene s(folder.path, list);
+    s.Launch();
+    s.missions.ShopEvent("Shield");
+    s.missions.ShopEvent("Revive");
+    EXPECT_EQ(SaveManager::GetMissionData(), "00000");
+    s.missions.ShopEvent("Extra Speed");
+    EXPECT_TRUE(s.ui.gui.mNotification1Used);
+    EXPECT_EQ(s.ui.NoticeLabel(0).text, "Buy 3 power-ups");
+    EXPECT_EQ(SaveManager::GetMissionData(), "10000");
+    EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{3, 1, 2}));
+    EXPECT_EQ(s.SlotText(0), "Reach 300 m");
+}
+
+TEST_F(MissionManagerTest, OneRunCountersRestartAtEachCommitAndMultiRunCountersGoOn) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::Torpedo, GoalType::InOneRun, 3, "Meet 3 torpedoes in a run");
+    list[1] = Mission(MissionType::Shield, GoalType::InMultipleRun, 3, "Pick up 3 shields");
+    {
+        MissionScene s(folder.path, list);
+        s.Launch();
+        for (int k = 0; k < 2; ++k) {
+            s.missions.ObstacleEvent("Torpedo");
+            s.missions.PowerUpEvent("Shield");
+        }
+        s.missions.Save();
+        EXPECT_EQ(s.SlotStatus(0), "0/3");
+        EXPECT_EQ(SaveManager::GetMission1Data(), 0);
+        EXPECT_EQ(SaveManager::GetMission2Data(), 2);
+        s.missions.ObstacleEvent("Torpedo");
+        EXPECT_EQ(s.SlotStatus(0), "1/3");
+    }
+    // The multi-run counter goes on from its saved progress after a relaunch.
+    MissionScene s(folder.path, list);
+    s.Launch();
+    EXPECT_EQ(s.SlotStatus(1), "2/3");
+    s.missions.PowerUpEvent("Shield");
+    EXPECT_TRUE(s.missions.activeMissionComplete[1]);
+}
+
+TEST_F(MissionManagerTest, SecondManagerLogsItsWarning) {
+    MissionScene s(folder.path);
+    s.ui.scene.CreateObject("Missions2").AddComponent<MissionManager>();
+    s.ui.runner.Step();
+    EXPECT_EQ(MissionManager::Instance(), &s.missions);
+    EXPECT_TRUE(s.ui.scene.GetLog().Contains(
+        LogLevel::Info, "Warning: There are more than one Mission Manager at the level"));
+}
+
+} // namespace
+} // namespace dw
