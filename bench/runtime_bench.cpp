@@ -104,9 +104,9 @@ class Sequencer : public dw::Component {
     bool paused_ = false;
 };
 
-constexpr int kGroups = 30;         // each a parent with 9 children: 300 objects
+constexpr int kGroups = 30; // each a parent with 9 children: 300 objects
 constexpr int kChildrenPerGroup = 9;
-constexpr int kColliders = 60;      // two per group
+constexpr int kColliders = 60; // two per group
 constexpr int kSequencers = 20;
 constexpr int kWarmUpFrames = 600;
 

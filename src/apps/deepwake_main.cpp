@@ -10,13 +10,9 @@
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
+#include "content/game_scene.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
-
-#if __has_include("content/game_scene.h")
-#include "content/game_scene.h"
-#define DW_HAS_GAME_SCENE 1
-#endif
 
 #include <charconv>
 #include <cstdint>
@@ -136,9 +132,7 @@ int Run(const Options& options) {
     backendOptions.artFolder = AssetFolder() + "/art";
     backendOptions.realClock = !options.frames;
     dw::SdlBackend backend(window, scene, backendOptions);
-#ifdef DW_HAS_GAME_SCENE
     dw::BuildGameScene(scene);
-#endif
     dw::Runtime runtime(scene, backend);
 
     if (!options.frames) {

@@ -64,7 +64,7 @@ class Layout {
         collider.mask = 0;
         if (text[0] != '\0') {
             auto& label = button.AddComponent<TextLabel>();
-            label.text = text;
+            label.text = std::string(text);
             label.fontSize = size.y * 0.5f;
             label.color = Color{0.1f, 0.1f, 0.15f, 1.0f};
             label.sortingOrder = kTextSorting;
@@ -76,7 +76,7 @@ class Layout {
                      TextAlign align = TextAlign::Center) {
         SceneObject& object = Object(name, parent, position);
         auto& label = object.AddComponent<TextLabel>();
-        label.text = text;
+        label.text = std::string(text);
         label.fontSize = fontSize;
         label.align = align;
         label.color = kTextColor;
@@ -97,11 +97,12 @@ class Layout {
 
 void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject& hangarDock) {
     auto& e = gui.mainMenuElements;
-    e[0] = &ui.Object("Logo", &canvas, {10.0f, 14.0f, 0.0f});
-    ui.Label("Title", e[0], {}, "DEEPWAKE", 9.0f);
-
-    // The top panel hangs above the screen with only its arrow showing, and drops 10 units when opened.
+    // The top panel hangs above the screen with only its arrow showing, and
+    // drops 10 units when opened. The logo and the header ride on it, so they
+    // leave the screen with it when a run starts.
     e[1] = &ui.Object("MainMenuTop", &canvas, {0.0f, 32.0f, 0.0f});
+    e[0] = &ui.Object("Logo", e[1], {10.0f, -18.0f, 0.0f});
+    ui.Label("Title", e[0], {}, "DEEPWAKE", 9.0f);
     Renderer& bar = ui.Art(*e[1], "Bar", {0.0f, 9.0f}, {1.0f, 10.0f}, kPanelColor);
     gui.scalables.push_back(&bar.Object());
     const char* kTopButtons[] = {"Missions", "Shop", "AboutUs", "AudioEnabler", "Quit"};
@@ -122,11 +123,11 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
     e[8] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
     e[9] = &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
 
-    e[5] = &ui.Object("BestPanel", &canvas, {0.0f, 31.0f, 0.0f});
+    e[5] = &ui.Object("BestPanel", e[1], {0.0f, -1.0f, 0.0f});
     gui.headerLefts.push_back(e[5]);
     ui.Label("BestTitle", e[5], {0.0f, 2.0f, 0.0f}, "BEST", 2.5f);
     gui.bestDist = &ui.Label("BestDistance", e[5], {0.0f, -1.5f, 0.0f}, "0M", 3.0f);
-    e[6] = &ui.Object("CoinPanel", &canvas, {0.0f, 31.0f, 0.0f});
+    e[6] = &ui.Object("CoinPanel", e[1], {0.0f, -1.0f, 0.0f});
     gui.headerRights.push_back(e[6]);
     ui.Art(*e[6], "CoinIcon", {}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
     e[7] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
@@ -218,6 +219,9 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
     gui.finishMenuTop = &ui.Panel("FinishMenuTop", &canvas, {0.0f, 118.0f, 0.0f}, {0.0f, 57.0f}, {60.0f, 14.0f});
     ui.Label("FinishTitle", gui.finishMenuTop, {0.0f, 57.0f, 0.0f}, "RUN OVER", 6.0f);
+    // The end screen comes up active when a run ends.
+    gui.finishMenu->SetActive(false);
+    gui.finishMenuTop->SetActive(false);
 
     AddMissionRows(ui, gui, *gui.mainMenuElements[3], 89.0f, 0);
 }
@@ -233,19 +237,22 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
         offer.SetActive(false);
         gui.startPowerUps[k] = &offer;
     }
-    gui.startPowerUps[3] = &ui.Button("ReviveActivation", &canvas, {0.0f, -60.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
+    // The revive prompt rests below the screen and slides up when offered.
+    gui.startPowerUps[3] = &ui.Button("ReviveActivation", &canvas, {0.0f, -45.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
 
     // Notices rest just above the screen and slide down into their slots.
-    for (int slot = 0; slot < 3; ++slot) {
-        SceneObject& notice =
-            ui.Panel(("MissionNotice" + std::to_string(slot + 1)).c_str(), &canvas, {0.0f, 38.5f, 0.0f}, {}, {70.0f, 5.0f});
+    const char* kNotices[] = {"MissionNotice1", "MissionNotice2", "MissionNotice3"};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        SceneObject& notice = ui.Panel(kNotices[slot], &canvas, {0.0f, 38.5f, 0.0f}, {}, {70.0f, 5.0f});
         ui.UnitLabel("Text", &notice, {}, TextAlign::Center);
-        gui.missionNotification[static_cast<std::size_t>(slot)] = &notice;
+        gui.missionNotification[slot] = &notice;
     }
 }
 
-void BuildPilots(Layout& ui, SceneObject& canvas, PlayerManager& player) {
-    SceneObject& normal = ui.Object("TavrinelNormal", &canvas, {0.0f, -29.0f, 0.0f});
+void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager& player) {
+    // The running pilot shows in the left column under the coin counter.
+    SceneObject& normal = ui.Object("TavrinelNormal", &canvas, {0.0f, 17.0f, 0.0f});
+    gui.mainGUILefts.push_back(&normal);
     auto& normalArt = normal.AddComponent<SpriteRenderer>();
     normalArt.color = Color{0.9f, 0.8f, 0.6f, 1.0f};
     normalArt.size = {5.0f, 5.0f};
@@ -294,7 +301,7 @@ void BuildInterface(Scene& scene, GUIManager& gui, PlayerManager& player, SceneO
     BuildHud(ui, canvas, gui);
     BuildPauseAndEnd(ui, canvas, gui);
     BuildOffers(ui, canvas, gui);
-    BuildPilots(ui, canvas, player);
+    BuildPilots(ui, canvas, gui, player);
 }
 
 } // namespace dw

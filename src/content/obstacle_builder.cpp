@@ -15,6 +15,9 @@ namespace {
 constexpr float kCoinRadius = 1.2f;
 constexpr float kMineRadius = 1.6f;
 constexpr float kChainWidth = 0.8f;
+/// The wreck rests at -31 with its hull reaching up to -29.4; the hull of a
+/// submarine at the bottom limit (-26) reaches down to -27.6.
+constexpr float kChainClearance = 1.5f;
 constexpr int kObstacleSorting = 10;
 
 constexpr Color kCoinColor{1.0f, 0.84f, 0.2f, 1.0f};
@@ -144,7 +147,11 @@ void ObstacleBuilder::AddChain(SceneObject& group, float x, float top, float bot
     art.size = {kChainWidth * 1.5f, length};
     art.textureTiling = {1.0f, length / LevelLayout::kCell};
     art.sortingOrder = kObstacleSorting - 1;
-    auto& collider = chain.AddComponent<BoxCollider>(Vec2{kChainWidth, length});
+    // An anchored chain is deadly down to the bottom limit of the play area
+    // but stops short of the wreck resting on the sand.
+    const float cut = bottom <= LevelLayout::kSeaFloorTop ? kChainClearance : 0.0f;
+    auto& collider = chain.AddComponent<BoxCollider>(Vec2{kChainWidth, length - cut});
+    collider.offset = {0.0f, cut * 0.5f};
     collider.layer = SceneLayers::kObstacle;
     collider.mask = 0;
     AddExplosion(chain, 4.0f);

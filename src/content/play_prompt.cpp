@@ -5,6 +5,7 @@
 #include "interface/gui_manager.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
+#include "progress/save_manager.h"
 #include "run/level_manager.h"
 
 #include <cstring>
@@ -41,7 +42,16 @@ bool PlayPrompt::PressStartsRun() const {
 
 void PlayPrompt::StartRun(Scene& scene) {
     scene.MakeCurrent();
-    GUIManager::Instance()->mainMenuElements[10]->SetActive(false);
+    // Leave the main menu as pressing play does: the prompt and the top
+    // panel go, and the stored revive marker shows when there is a revive to spend.
+    GUIManager& gui = *GUIManager::Instance();
+    gui.mainMenuElements[10]->SetActive(false);
+    gui.starting = true;
+    if (SaveManager::GetRevive() >= 1) {
+        gui.mainGUIElements[2]->SetActive(true);
+    }
+    gui.mainMenuElements[1]->SetActive(false);
+    gui.mainMenuTopHidden = true;
     scene.Find("TavrinelStart")->GetComponent<ChangeAvatar>()->change();
 }
 

@@ -14,9 +14,9 @@ class PlayPrompt : public Component {
     void Tick(float dtSec) override;
 
     /// Starts a run the way the player does from the main menu: the
-    /// touch-to-play object goes and the pilot's start animation ends
-    /// (`ChangeAvatar.change`, which calls `LevelManager.StartLevel`).
-    /// Call it after the scene's first frame.
+    /// touch-to-play object and the top panel go, and the pilot's start
+    /// animation ends (`ChangeAvatar.change`, which calls
+    /// `LevelManager.StartLevel`). Call it after the scene's first frame.
     static void StartRun(Scene& scene);
 
   private:

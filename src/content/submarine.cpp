@@ -1,11 +1,14 @@
 #include "content/submarine.h"
 
+#include "content/level_layout.h"
 #include "content/scene_layers.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "run/contact_relay.h"
 #include "run/follow.h"
 #include "run/player_manager.h"
+#include "run/sonic_wave.h"
 
 namespace dw {
 
@@ -47,7 +50,7 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     player.subTextures = {"submarine", "submarine_wrecked"};
     player.subMaterial = &hull;
 
-    // The shield waits collapsed (its x scale near 0) with its collider off until it is raised.
+    // The shield waits hidden and collapsed (its x scale near 0), its collider off, until it is raised.
     SceneObject& shield = scene.CreateObject("Shield", "Player", &sub);
     shield.SetLocalScale({0.01f, 1.0f, 0.01f});
     auto& shieldArt = shield.AddComponent<Renderer>();
@@ -60,6 +63,9 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     shieldCollider.layer = SceneLayers::kPlayer;
     shieldCollider.mask = SceneLayers::kHullMask;
     shieldCollider.SetEnabled(false);
+    // The shield's contacts are the submarine's.
+    shield.AddComponent<ContactRelay>().receiver = &player;
+    shield.SetActive(false);
     player.shield = &shield;
     player.shieldCollider = &shieldCollider;
 
@@ -89,11 +95,19 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     player.speedTrail = &trail;
 
     SceneObject& wave = scene.CreateObject("SonicWave", "Untagged");
+    wave.SetLocalPosition(SonicWave::kRestPosition, Motion::Teleport);
     auto& waveArt = wave.AddComponent<Renderer>();
     waveArt.color = Color{0.6f, 0.9f, 1.0f, 0.5f};
     waveArt.shape = Shape::Ellipse;
     waveArt.size = {6.0f, 60.0f};
     waveArt.sortingOrder = kSubSorting - 1;
+    // Tall enough to sweep the whole play area and to meet the groups' reset
+    // triggers below it, where a spent wave goes back to rest.
+    auto& waveCollider = wave.AddComponent<BoxCollider>(Vec2{6.0f, 2.0f * (-LevelLayout::kTriggerY + 5.0f)});
+    waveCollider.layer = SceneLayers::kPlayer;
+    waveCollider.mask = LayerBit(SceneLayers::kObstacle) | LayerBit(SceneLayers::kTorpedo) |
+                        LayerBit(SceneLayers::kLevelTrigger);
+    wave.AddComponent<SonicWave>();
     wave.SetActive(false);
     player.sonicWave = &wave;
 }

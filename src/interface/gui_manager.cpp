@@ -4,12 +4,22 @@
 #include "level/level_generator.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "run/level_manager.h"
+
+#include <cstdint>
 
 namespace dw {
 
 void GUIManager::SceneStart() {
     if (!RegisterInstance(*this)) {
         GetLog().Info("Warning: There are more than one GUIManager at the level");
+    }
+}
+
+void GUIManager::Tick(float /*dtSec*/) {
+    if (showMainGUI && !showPause) {
+        DisplayStat(guiTexts[0], LevelManager::Instance()->Coins(), 4);
+        DisplayStat(guiTexts[1], static_cast<std::int32_t>(LevelGenerator::Instance()->distance), 5);
     }
 }
 
@@ -29,6 +39,18 @@ Sequence GUIManager::MoveMenu(SceneObject* panel, float endPosX, float endPosY, 
         panel->SetActive(false);
     }
     canClick = true;
+}
+
+Sequence GUIManager::FadeScreen(float time, float to) {
+    const Color start = overlay->color;
+    const Color end{start.r, start.g, start.b, to};
+    float progress = 0.0f;
+    const float rate = 1.0f / time;
+    while (progress < 1.0f) {
+        progress += GetScene().GetTime().DeltaTime() * rate;
+        overlay->color = Lerp(start, end, progress);
+        co_await WaitFrame{};
+    }
 }
 
 void GUIManager::SetLevelResolution() {

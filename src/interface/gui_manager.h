@@ -75,10 +75,14 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     bool mNotification3Used = false;
 
     void SceneStart() override;
+    /// Refreshes the HUD counters while a run is on screen and not paused.
+    void Tick(float dtSec) override;
 
     /// Slides `panel` to local (endPosX, endPosY) in `time` seconds, keeping its z; deactivates it at the
     /// end when `hide`. Presses are refused while it runs.
     Sequence MoveMenu(SceneObject* panel, float endPosX, float endPosY, float time, bool hide);
+    /// Fades the overlay's alpha to `to` in `time` seconds, keeping its colour.
+    Sequence FadeScreen(float time, float to);
     /// Hands the layout objects, the hangar and the hangar sub-object to screen fitting.
     void SetLevelResolution();
     /// Sets an object's active flag.
@@ -97,8 +101,19 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     void RevivePicked();
     /// Hides the picked-up revive marker (0) or the stored revive marker (1).
     void DisableReviveGUI(std::int32_t num);
-    /// Same as pressing "ReviveActivation".
+    /// Same as pressing "ReviveActivation": accepts the revive prompt that is up (or the next one).
     void ActivateRevive();
+    /// The revive prompt after a crash, run on the level scroller's object: slides the prompt in and
+    /// waits 3 s of frame time for ActivateRevive (the "ReviveActivation" button); accepted, the prompt
+    /// slides away and the revive starts 0.7 s after the press; run out, the prompt slides away and the
+    /// end screen opens 0.5 s later.
+    Sequence ShowRevive();
+    /// The end of a run: commits the missions, shows the distance and coins, stores a better best
+    /// distance and adds the run's coins to the balance, then brings the end screen in. Reached a second
+    /// time before the next run starts, it changes nothing: a run's coins are banked once.
+    void ShowEnd();
+    /// True from the end screen of a run until the HUD comes up for the next run.
+    bool EndScreenShown() const { return endScreenShown_; }
     /// The three slot texts, with a font size chosen by length.
     void UpdateMissionTexts(const std::string& text1, const std::string& text2, const std::string& text3);
     /// Shows "a/b" as the progress of mission slot `i` (0-2).
@@ -111,6 +126,9 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     void ShowStartPowerUps();
     /// Slides the offered start buttons in, waits up to 3 s of unpaused time for a choice, slides them out.
     Sequence MovePowerUpSelection(bool speed, bool shield, bool sonic);
+
+  private:
+    bool endScreenShown_ = false;
 };
 
 } // namespace dw

@@ -53,6 +53,9 @@ void GUIManager::UpdateBestDistance() {
 }
 
 void GUIManager::ActivateMainGUI() {
+    // The HUD comes up exactly when a run starts (a new run or a retry): from here the next end screen
+    // belongs to a new run.
+    endScreenShown_ = false;
     showMainGUI = true;
     mainGUIElements[0]->SetActive(true);
 }

@@ -5,7 +5,9 @@
 
 namespace dw {
 
-void LaserBeam::SceneStart() { renderer_ = Object().GetComponent<Renderer>(); }
+void LaserBeam::SceneStart() {
+    renderer_ = Object().GetComponent<Renderer>();
+}
 
 void LaserBeam::Tick(float dtSec) {
     scrolling.x = scrollSpeed;

@@ -95,7 +95,9 @@ std::optional<float> LevelGenerator::RateOfTag(std::string_view tag) const {
     return std::nullopt;
 }
 
-float LevelGenerator::SpeedMultiplier() const { return scrollSpeed / defaultScroll; }
+float LevelGenerator::SpeedMultiplier() const {
+    return scrollSpeed / defaultScroll;
+}
 
 void LevelGenerator::ContinueScrolling() {
     canGenerate = true;
@@ -105,9 +107,13 @@ void LevelGenerator::ContinueScrolling() {
     GetScene().Events().Emit("levelContinue", {}, {}, scrollSpeed);
 }
 
-void LevelGenerator::ExtraSpeedEffect() { canModifySpeed = false; }
+void LevelGenerator::ExtraSpeedEffect() {
+    canModifySpeed = false;
+}
 
-void LevelGenerator::ExtraSpeedOver() { canModifySpeed = true; }
+void LevelGenerator::ExtraSpeedOver() {
+    canModifySpeed = true;
+}
 
 void LevelGenerator::Pause() {
     canGenerate = false;
@@ -176,9 +182,13 @@ void LevelGenerator::ClearMap() {
     }
 }
 
-void LevelGenerator::SetHangarPos(float pos) { hangarPos = pos; }
+void LevelGenerator::SetHangarPos(float pos) {
+    hangarPos = pos;
+}
 
-void LevelGenerator::AddExplosion(SceneObject& exp) { activeElements.push_back(&exp); }
+void LevelGenerator::AddExplosion(SceneObject& exp) {
+    activeElements.push_back(&exp);
+}
 
 void LevelGenerator::RemoveExplosion(SceneObject& exp) {
     const auto found = std::find(activeElements.begin(), activeElements.end(), &exp);

@@ -160,7 +160,8 @@ class LevelGenerator : public Component, public ManagerSingleton<LevelGenerator>
     };
 
     void GenerateLayer(IdleList idle, int placeAtLoc);
-    /// Takes a random entry of an idle list and appends it to `activeElements`; nullptr when the list is empty.
+    /// Takes a random entry of an idle list and appends it to `activeElements`; nullptr when the list is
+    /// empty.
     SceneObject* TakeRandomIdle(IdleList idle);
     /// The idle list and park x of a piece's tag; false for other tags.
     bool ListOfTag(std::string_view tag, std::vector<SceneObject*>*& list, float& parkX);

@@ -1,5 +1,4 @@
 #include "level/level_generator.h"
-
 #include "level/obstacles.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"

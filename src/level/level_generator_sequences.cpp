@@ -1,11 +1,11 @@
+#include "interface/gui_manager.h"
 #include "level/level_generator.h"
-
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "progress/mission_manager.h"
+#include "run/player_manager.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace dw {
@@ -37,6 +37,13 @@ Sequence LevelGenerator::StopScrolling(float time) {
     MissionManager::Instance()->SinkEvent(wholeMetres);
 
     co_await WaitSeconds{1.0};
+
+    if (PlayerManager::Instance()->HasRevive()) {
+        // On this component, so that ClearMap stops the prompt too.
+        StartSequence(GUIManager::Instance()->ShowRevive(), "ShowRevive");
+    } else {
+        GUIManager::Instance()->ShowEnd();
+    }
 }
 
 Sequence LevelGenerator::ScrollExplosion(ParticleEmitter* particle) {
@@ -72,7 +79,8 @@ Sequence LevelGenerator::GenerateTorpedo() {
     canGenerateTorpedo = false;
     const int seconds = GetScene().GetRandom().Range(15, 35);
     co_await PauseAwareWait(seconds, &paused);
-    const int r = distance < 1000.0f ? GetScene().GetRandom().Range(10, 30) : GetScene().GetRandom().Range(10, 40);
+    const int r =
+        distance < 1000.0f ? GetScene().GetRandom().Range(10, 30) : GetScene().GetRandom().Range(10, 40);
     const int count = r / 10;
     for (int i = 0; i < count; ++i) {
         GetScene().Events().Emit("torpedoDue", {}, {}, SpeedMultiplier());

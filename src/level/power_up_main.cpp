@@ -4,9 +4,13 @@
 
 namespace dw {
 
-void PowerUpMain::SetSonicBlastFirst() { sonicBlastFirst = true; }
+void PowerUpMain::SetSonicBlastFirst() {
+    sonicBlastFirst = true;
+}
 
-void PowerUpMain::DisableReviveGeneration() { canGenerateRevive = false; }
+void PowerUpMain::DisableReviveGeneration() {
+    canGenerateRevive = false;
+}
 
 void PowerUpMain::ResetAll() {
     sonicBlastFirst = false;
@@ -14,8 +18,12 @@ void PowerUpMain::ResetAll() {
     Object().Broadcast("ResetThis");
 }
 
-void PowerUpMain::PauseAll() { Object().Broadcast("Pause"); }
+void PowerUpMain::PauseAll() {
+    Object().Broadcast("Pause");
+}
 
-void PowerUpMain::ResumeAll() { Object().Broadcast("Resume"); }
+void PowerUpMain::ResumeAll() {
+    Object().Broadcast("Resume");
+}
 
 } // namespace dw

@@ -4,10 +4,16 @@
 
 namespace dw {
 
-void TorpedoMain::ResetAll() { Object().Broadcast("ResetThis"); }
+void TorpedoMain::ResetAll() {
+    Object().Broadcast("ResetThis");
+}
 
-void TorpedoMain::PauseAll() { Object().Broadcast("Pause"); }
+void TorpedoMain::PauseAll() {
+    Object().Broadcast("Pause");
+}
 
-void TorpedoMain::ResumeAll() { Object().Broadcast("Resume"); }
+void TorpedoMain::ResumeAll() {
+    Object().Broadcast("Resume");
+}
 
 } // namespace dw

@@ -43,6 +43,10 @@ void LevelManager::ResumeGame() {
     GetScene().Events().Emit("resume", Object().Tag(), Object().Name());
 }
 
+void LevelManager::Revive() {
+    StartSequence(PlayerManager::Instance()->Revive(), "Revive");
+}
+
 void LevelManager::CoinGathered() {
     coins_ += 1;
     MissionManager::Instance()->CoinEvent(coins_);
@@ -72,6 +76,9 @@ void LevelManager::QuitToMain() {
 
 const char* LevelManager::StateWord() const {
     const PlayerManager& player = *PlayerManager::Instance();
+    if (GUIManager::Instance()->EndScreenShown()) {
+        return "end";
+    }
     if (player.inRevive) {
         return "revive";
     }

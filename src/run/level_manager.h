@@ -24,6 +24,9 @@ class LevelManager : public Component, public ManagerSingleton<LevelManager> {
     void StartLevel();
     void PauseGame();
     void ResumeGame();
+    /// Accepts the revive prompt: runs the submarine's revive on this component,
+    /// so that the submarine's reset of its own sequences cannot cut it short.
+    void Revive();
     /// Counts one coin of this run and reports the new count to the missions.
     void CoinGathered();
     /// Coins collected in the current run.
@@ -33,13 +36,11 @@ class LevelManager : public Component, public ManagerSingleton<LevelManager> {
     /// Back to the main menu, with the level halted and the submarine parked.
     void QuitToMain();
 
-    /// The run's state as one word, derived from the submarine's flags (no
-    /// state of its own): "revive" (a revive in progress), "sinking" (the wreck
-    /// goes down), "crashed" (wreck settled: level slowing, revive prompt or end
-    /// screen), "paused", "running" (controls on), "starting" (the move to the
-    /// cruising x) or "menu" (parked, no run). The word "end" is kept for the
-    /// end screen; until the interface reports that screen, a finished run reads
-    /// "crashed".
+    /// The run's state as one word, derived from the submarine's flags and the
+    /// interface (no state of its own): "end" (the end screen is up), "revive"
+    /// (a revive in progress), "sinking" (the wreck goes down), "crashed" (wreck
+    /// settled: level slowing or revive prompt), "paused", "running" (controls
+    /// on), "starting" (the move to the cruising x) or "menu" (parked, no run).
     const char* StateWord() const;
 
   private:

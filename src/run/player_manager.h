@@ -5,13 +5,16 @@
 #include "platform/sequence.h"
 #include "platform/singleton.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dw {
 
 class Animator;
 class CircleCollider;
+class Collider;
 class ParticleEmitter;
 class Renderer;
 class SceneObject;
@@ -21,12 +24,24 @@ class SceneObject;
 /// the vertical speed integrates a constant acceleration, eased to a stop in
 /// the edge zones at the top and bottom of the play area, and the hull tilts
 /// with the speed.
+///
+/// Its trigger contacts collect coins and pickups and meet hazards: an
+/// unprotected hazard wrecks the submarine, which sinks to the sea floor
+/// (`maxDepth` - 5) and hands over to the level's slow-down. The power-up
+/// effects (Extra Speed, the shield, the sonic wave) run as sequences on this
+/// component, so ResetStatus stops them.
 class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
   public:
     /// Height at which a run starts and cruises.
     static constexpr float kStartHeight = 9.0f;
     /// Name of the move from the starting x to the cruising x that every run begins with.
     static constexpr const char* kStartMoveName = "MoveToStart";
+    /// Level speed factor held during Extra Speed.
+    static constexpr float kExtraSpeedFactor = 3.0f;
+    /// Unpaused seconds an Extra Speed lasts.
+    static constexpr float kExtraSpeedTime = 3.0f;
+    /// The shield's collapsed local scale.
+    static constexpr Vec3 kShieldCollapsed{0.01f, 1.0f, 0.01f};
 
     // Scene references, set by the scene builder.
     std::vector<std::string> subTextures; // hull art: [0] intact, [1] wrecked
@@ -67,6 +82,12 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
 
     void SceneStart() override;
     void Tick(float dtSec) override;
+    /// Coins, hazards, the first-group trigger and pickups; other tags are ignored.
+    /// Reached once per other object and frame, also when the contact comes
+    /// through the shield's collider as well as the hull's.
+    void OnTriggerEnter(Collider& other) override;
+    /// Knows "SinkEffects" and "LaunchSonicWave" (no argument).
+    Sequence MakeNamedSequence(std::string_view name, float argument) override;
 
     /// A press that hit no button: climb, unless at or above the top limit or with the controls off.
     void MoveUp();
@@ -99,6 +120,20 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
     /// A power-up effect (or a revive) has started in this run.
     bool PowerUpUsed() const { return powerUpUsed; }
 
+    /// The level rushes past at speed factor 3 for 3 s of unpaused time while
+    /// hazards cannot wreck the submarine; refused while it runs, while sinking
+    /// and with the controls off.
+    void ExtraSpeed();
+    /// The shield protects the submarine until a hazard breaks it; refused
+    /// while it is up, while sinking and with the controls off.
+    void RaiseShield();
+    /// The revive after a crash, run by LevelManager on its own component:
+    /// spends a revive (a picked-up one first), repairs the hull, sends a sonic
+    /// wave, lifts the submarine back to its cruising height and lets the level
+    /// and the controls go on 1.6 s after it starts. A second one while a revive
+    /// runs changes nothing.
+    Sequence Revive();
+
     /// Vertical speed in units/s, positive up.
     float Speed() const { return speed_; }
     bool MovingUpward() const { return movingUpward_; }
@@ -106,6 +141,27 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
     bool InStartMove() const;
 
   private:
+    void ObstacleContact(SceneObject& touched);
+    void PowerUpContact(SceneObject& touched);
+    /// True for the first contact with `touched` in this frame.
+    bool FirstContactThisFrame(const SceneObject& touched);
+    /// Reports a touched hazard or pickup to the missions.
+    void UpdateMission(std::string_view name);
+    /// A touched hazard goes out of play: it explodes and is hidden, or the torpedo explodes.
+    void PlayExplosion(SceneObject& expParent);
+    void WreckSub();
+    /// One frame of the wreck going down; it settles at `maxDepth` - 5.
+    void Sink(float dtSec);
+    Sequence SinkEffects();
+    void ReviveCollected();
+    Sequence ExtraSpeedEffect(float time);
+    Sequence DisableShield();
+    /// Scales `obj` to `scale` in `time` s of unpaused time, then deactivates it
+    /// when `deactivate`; for the shield it then enables its collider again. A
+    /// shield raised meanwhile ends the shrink where it is and stays up.
+    Sequence ScaleObject(SceneObject* obj, Vec3 scale, float time, bool deactivate);
+    Sequence LaunchSonicWave();
+
     void CalculateDistances();
     void CalculateMovement(float dtSec);
     void MoveAndRotate(float dtSec);
@@ -121,6 +177,14 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
     float distanceToMin_ = 0.0f; // distance below the top limit
     bool movingUpward_ = false;
     SceneObject* thisObject_ = nullptr;
+    /// The shield collider's enabled flag at scene start, restored for every new run.
+    bool shieldColliderAtStart_ = false;
+    /// Counts the shields raised, so that the break of an earlier shield leaves a later one alone.
+    std::uint32_t shieldRaises_ = 0;
+    /// Objects already handled in `contactFrame_`: the hull and the shield touching the
+    /// same object in one frame make one contact.
+    std::vector<const SceneObject*> contactsThisFrame_;
+    std::uint64_t contactFrame_ = 0;
 };
 
 } // namespace dw

@@ -1,5 +1,4 @@
 #include "backend/headless/headless_backend.h"
-
 #include "platform/scene.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +34,9 @@ class InputProbe : public Component {
     }
 };
 
-InputEvent KeyEvent(InputEvent::Kind kind) { return InputEvent{kind, {}, Key::Space, 0}; }
+InputEvent KeyEvent(InputEvent::Kind kind) {
+    return InputEvent{kind, {}, Key::Space, 0};
+}
 
 TEST(HeadlessBackendTest, ScheduledEventsArriveInTheirFramesInTheOrderGiven) {
     Scene scene;

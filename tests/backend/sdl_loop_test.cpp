@@ -28,13 +28,13 @@ TEST(SdlLoopTest, CapDeltaKeepsDeltasBetweenZeroAndOneTwentieth) {
     }
 }
 
-// Notes each frame's delta; in frame 3 the game "stalls" for a second of fake time.
+// Notes each frame's delta; in frame 3 the game "stalls" for 0.4 s of fake time.
 class StallingTicker : public Component {
   public:
     StallingTicker(double& fakeNow, std::vector<float>& deltas) : fakeNow_(fakeNow), deltas_(deltas) {}
     void Tick(float dtSec) override {
         deltas_.push_back(dtSec);
-        fakeNow_ += GetScene().GetTime().FrameCount() == 3 ? 1.0 : 0.004;
+        fakeNow_ += GetScene().GetTime().FrameCount() == 3 ? 0.4 : 0.004;
         if (GetScene().GetTime().FrameCount() == 6) {
             GetScene().GetApp().quitRequested = true;
         }

@@ -143,21 +143,24 @@ TEST_F(SdlScenePainterTest, MissingArtWarnsOnceAndDrawsTheFlatShape) {
 TEST_F(SdlScenePainterTest, TilingAndOffsetRepeatTheTextureAcrossTheQuad) {
     WriteArt("halves", kHalvesSvg);
     // 8 x 2 units: pixels 88..232 across, each of the 2 repeats 72 pixels wide,
-    // shifted left by a quarter repeat (18 pixels).
+    // shifted left by a quarter repeat (18 pixels) by every one of these offsets.
     Renderer& strip = Quad("Strip", {0.0f, 0.0f, 0.0f}, {8.0f, 2.0f}, Color{});
     strip.texture = "halves";
     strip.textureTiling = {2.0f, 1.0f};
-    strip.textureOffset = {0.25f, 0.0f};
-    ASSERT_NE(Frame(), nullptr);
     const struct {
         int dx;
         std::uint32_t colour;
     } kProbes[] = {{9, kBlue}, {27, kYellow}, {63, kBlue}, {99, kYellow}, {135, kBlue}};
-    for (const auto& probe : kProbes) {
-        SCOPED_TRACE(probe.dx);
-        EXPECT_EQ(Pixel(88 + probe.dx, 90), probe.colour);
+    for (const float offset : {0.25f, -0.75f, 1000.25f}) {
+        SCOPED_TRACE(offset);
+        strip.textureOffset = {offset, 0.0f};
+        ASSERT_NE(Frame(), nullptr);
+        for (const auto& probe : kProbes) {
+            SCOPED_TRACE(probe.dx);
+            EXPECT_EQ(Pixel(88 + probe.dx, 90), probe.colour);
+        }
+        EXPECT_EQ(Pixel(84, 90), kBlack);
     }
-    EXPECT_EQ(Pixel(84, 90), kBlack);
 }
 
 TEST_F(SdlScenePainterTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
@@ -242,6 +245,17 @@ TEST_F(SdlScenePainterTest, ScreenshotThatCannotBeWrittenIsReported) {
     EXPECT_EQ(backend->ScreenshotFailures(), 1u);
     EXPECT_TRUE(scene->GetLog().Contains(LogLevel::Error, "Screenshot: cannot write"));
     EXPECT_TRUE(scene->GetApp().screenshotRequests.empty());
+}
+
+TEST_F(SdlScenePainterTest, CursorFollowsTheAppAndMissingCursorArtWarnsOnce) {
+    WriteArt("pointer", kWhiteSquareSvg);
+    StartBackend();
+    for (const char* art : {"pointer", "no-cursor", "no-cursor", "", "pointer"}) {
+        scene->GetApp().cursor = art;
+        runtime->StepFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "no-cursor.svg"), 1u);
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "pointer.svg"), 0u);
 }
 
 TEST(ViewTransformTest, NothingIsVisibleWithoutHeight) {

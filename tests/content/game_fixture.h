@@ -14,21 +14,6 @@
 
 namespace dw::test {
 
-/// Brings the run's first obstacle group when the submarine meets the
-/// first-group trigger and the submarine's own contact handling has not (the
-/// submarine's reaction to it comes with its contact logic; until then this
-/// stands in for it).
-class FirstGroupStandIn : public Component {
-  public:
-    void OnTriggerEnter(Collider& other) override {
-        PlayerManager& player = *PlayerManager::Instance();
-        if (other.Object().Name() == "ObstacleGenTriggerer" && !player.firstObstacleGenerated) {
-            player.firstObstacleGenerated = true;
-            LevelGenerator::Instance()->GenerateObstacles();
-        }
-    }
-};
-
 inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 1.0f / 60.0f, std::uint64_t seed = 7) {
     SimOptions options;
     options.seed = seed;
@@ -40,9 +25,7 @@ inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 
 
 /// The real game scene run headless, with a script given as text.
 inline std::unique_ptr<SimRun> MakeRun(const SimOptions& options = TestOptions(), const std::string& script = "") {
-    auto run = std::make_unique<SimRun>(options, InputScript::Parse(script));
-    PlayerManager::Instance()->Object().AddComponent<FirstGroupStandIn>();
-    return run;
+    return std::make_unique<SimRun>(options, InputScript::Parse(script));
 }
 
 /// The hull only meets the first-group trigger, so a long test run never ends in a crash.

@@ -124,9 +124,15 @@ TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
     for (const SceneObject* child : group.Children()) {
         if (child->Name() == "Chain") {
             ++chains;
+            const Renderer& art = *child->GetComponent<Renderer>();
+            EXPECT_FLOAT_EQ(child->LocalPosition().y - art.size.y * 0.5f, -30.0f);
+            EXPECT_FLOAT_EQ(child->LocalPosition().y + art.size.y * 0.5f, -14.0f);
+            // Deadly at the bottom of the play area, clear of the wreck on the sand.
             const Collider& collider = *child->GetComponent<Collider>();
-            EXPECT_FLOAT_EQ(child->LocalPosition().y - collider.size.y * 0.5f, -30.0f);
-            EXPECT_FLOAT_EQ(child->LocalPosition().y + collider.size.y * 0.5f, -14.0f);
+            const float colliderBottom = child->LocalPosition().y + collider.offset.y - collider.size.y * 0.5f;
+            EXPECT_LT(colliderBottom, -27.6f);
+            EXPECT_GT(colliderBottom, -29.4f);
+            EXPECT_FLOAT_EQ(child->LocalPosition().y + collider.offset.y + collider.size.y * 0.5f, -14.0f);
         }
     }
     EXPECT_EQ(chains, 1);

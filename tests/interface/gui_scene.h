@@ -33,7 +33,7 @@ struct TempFolder {
 };
 
 /// A scene with a GUIManager whose lists hold the objects and labels the HUD, the mission panel, the
-/// notices and the start offer use. Nothing has run yet.
+/// notices, the start offer, the revive prompt and the end screen use. Nothing has run yet.
 struct GuiScene {
     explicit GuiScene(const std::string& prefsFolder)
         : scene(SceneConfig{1, prefsFolder}), runner(scene), guiObject(scene.CreateObject("GUI")),
@@ -64,6 +64,20 @@ struct GuiScene {
             gui.missionTexts[k] = &Label("MissionText" + std::to_string(k));
             gui.missionStatus[k] = &Label("MissionStatus" + std::to_string(k));
         }
+        SceneObject& overlayObject = scene.CreateObject("Overlay", "Untagged", &guiObject);
+        gui.overlay = &overlayObject.AddComponent<Renderer>();
+        gui.overlay->color = Color{0.1f, 0.2f, 0.3f, 0.0f};
+        gui.finishMenu = &scene.CreateObject("FinishMenu", "Untagged", &guiObject);
+        gui.finishMenu->SetLocalPosition(Vec3{0.0f, -60.0f, 4.0f}, Motion::Teleport);
+        gui.finishMenuTop = &scene.CreateObject("FinishMenuTop", "Untagged", &guiObject);
+        gui.finishMenuTop->SetLocalPosition(Vec3{0.0f, 118.0f, 4.0f}, Motion::Teleport);
+        for (std::size_t k = 0; k < gui.finishTexts.size(); ++k) {
+            gui.finishTexts[k] =
+                &scene.CreateObject("FinishText" + std::to_string(k), "Untagged", gui.finishMenu)
+                     .AddComponent<TextLabel>();
+        }
+        gui.finishMenu->SetActive(false);
+        gui.finishMenuTop->SetActive(false);
         for (std::size_t k = 0; k < gui.missionNotification.size(); ++k) {
             SceneObject& notice =
                 scene.CreateObject("Notice" + std::to_string(k + 1), "Untagged", &guiObject);

@@ -1,6 +1,5 @@
-#include "level/laser_beam.h"
-
 #include "backend/headless/headless_backend.h"
+#include "level/laser_beam.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 

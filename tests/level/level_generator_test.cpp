@@ -26,7 +26,8 @@ TEST(LevelGeneratorTest, SpeedRampSetsFactorRatesAndDistancePerTag) {
         float distance;
         float factor;
     };
-    const RampCase kCases[] = {{0.0f, 0.4f}, {750.0f, 0.55f}, {1500.0f, 0.7f}, {3000.0f, 1.0f}, {4500.0f, 1.3f}};
+    const RampCase kCases[] = {
+        {0.0f, 0.4f}, {750.0f, 0.55f}, {1500.0f, 0.7f}, {3000.0f, 1.0f}, {4500.0f, 1.3f}};
     struct TagRate {
         const char* tag;
         float unitsPerFactor; // world units per second at factor 1
@@ -185,8 +186,9 @@ TEST(LevelGeneratorTest, StopScrollingBringsSpeedToZeroInItsTimeWhileDistanceGro
     EXPECT_FALSE(s.level->canGenerate);
     EXPECT_EQ(s.CountEvents("levelStopped"), 1);
 
+    // Less than the 1 s after which the prompt or the end screen would come up.
     const float stopped = s.level->distance;
-    s.Run(100);
+    s.Run(30);
     EXPECT_EQ(s.level->distance, stopped);
 
     s.level->ContinueScrolling();

@@ -22,7 +22,8 @@ TEST(LevelRecyclingTest, GeneratedPieceEntersAtParkUnlessPlacedAtZero) {
         int placeAtLoc;
         float x;
     };
-    const PlaceCase kCases[] = {{1, 0.0f}, {0, LevelGenerator::kParkFourthLayer}, {2, LevelGenerator::kParkFourthLayer}};
+    const PlaceCase kCases[] = {
+        {1, 0.0f}, {0, LevelGenerator::kParkFourthLayer}, {2, LevelGenerator::kParkFourthLayer}};
     for (const PlaceCase& c : kCases) {
         SCOPED_TRACE(c.placeAtLoc);
         LevelScene s(Config(2, 2, 1, 1));
@@ -141,7 +142,8 @@ TEST(LevelRecyclingTest, GroupLeavingThroughTheEdgeHidesItsElementsAndStopsExplo
     s.level->GenerateObstacles();
     SceneObject& group = *s.groups[0];
     group.SetLocalPosition(Vec3{-70.0f, 0.0f, 0.0f}, Motion::Teleport);
-    ParticleEmitter& explosion = *group.Child("Mine")->Child("ExplosionParticle")->GetComponent<ParticleEmitter>();
+    ParticleEmitter& explosion =
+        *group.Child("Mine")->Child("ExplosionParticle")->GetComponent<ParticleEmitter>();
     explosion.Play();
     s.levelEdge->OnTriggerEnter(*group.Child("ResetTriggerer")->GetComponent<Collider>());
     EXPECT_FALSE(explosion.IsPlaying());

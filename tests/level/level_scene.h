@@ -27,7 +27,9 @@ class MessageRecorder : public Component {
   public:
     std::vector<std::string> messages;
     void OnMessage(std::string_view message) override { messages.emplace_back(message); }
-    long Count(std::string_view message) const { return std::count(messages.begin(), messages.end(), message); }
+    long Count(std::string_view message) const {
+        return std::count(messages.begin(), messages.end(), message);
+    }
 };
 
 /// Counts the trigger contacts its object gets.
@@ -100,11 +102,13 @@ class LevelScene {
 
         SceneObject& torpedoObject = scene.CreateObject("Torpedoes");
         torpedoes = &torpedoObject.AddComponent<TorpedoMain>();
-        torpedoRecorder = &scene.CreateObject("Torpedo0", "Untagged", &torpedoObject).AddComponent<MessageRecorder>();
+        torpedoRecorder =
+            &scene.CreateObject("Torpedo0", "Untagged", &torpedoObject).AddComponent<MessageRecorder>();
         level->torpedoMain = torpedoes;
         SceneObject& pickupObject = scene.CreateObject("PowerUps");
         pickups = &pickupObject.AddComponent<PowerUpMain>();
-        pickupRecorder = &scene.CreateObject("Shield", "PowerUps", &pickupObject).AddComponent<MessageRecorder>();
+        pickupRecorder =
+            &scene.CreateObject("Shield", "PowerUps", &pickupObject).AddComponent<MessageRecorder>();
         level->powerUpMain = pickups;
 
         for (int i = 0; i < config.farPieces; ++i) {
@@ -148,8 +152,8 @@ class LevelScene {
         const std::vector<GameEvent>& frame = scene.Events().Frame();
         for (; seen_ < frame.size(); ++seen_) {
             const GameEvent& e = frame[seen_];
-            events.push_back(RecordedEvent{scene.GetTime().FrameCount(), std::string(e.ev), std::string(e.tag),
-                                           std::string(e.name), e.value});
+            events.push_back(RecordedEvent{scene.GetTime().FrameCount(), std::string(e.ev),
+                                           std::string(e.tag), std::string(e.name), e.value});
         }
     }
     long CountEvents(std::string_view ev, std::string_view tag = {}) {

@@ -15,9 +15,9 @@ struct ButtonFrame {
 // release, up only in the frame after it; a tap inside one frame shows both,
 // and so does a release and press again.
 const std::vector<ButtonFrame> kButtonFrames = {
-    {{}, false, false, false},      {{true}, true, true, false},         {{}, true, false, false},
-    {{false}, false, false, true},  {{}, false, false, false},           {{true, false}, false, true, true},
-    {{}, false, false, false},      {{true}, true, true, false},         {{false, true}, true, true, true},
+    {{}, false, false, false},     {{true}, true, true, false}, {{}, true, false, false},
+    {{false}, false, false, true}, {{}, false, false, false},   {{true, false}, false, true, true},
+    {{}, false, false, false},     {{true}, true, true, false}, {{false, true}, true, true, true},
     {{}, true, false, false},
 };
 
@@ -75,10 +75,13 @@ TEST(InputTest, TouchesBeginHoldMoveAndEndFrameByFrame) {
         {"it moves, finger 2 begins and moves before the frame",
          {{1, P::Moved, 2}, {2, P::Began, 5}, {2, P::Moved, 6}},
          {{1, P::Moved, 2}, {2, P::Began, 6}}},
-        {"finger 2 moves right after its first frame", {{2, P::Moved, 7}}, {{1, P::Stationary, 2}, {2, P::Moved, 7}}},
+        {"finger 2 moves right after its first frame",
+         {{2, P::Moved, 7}},
+         {{1, P::Stationary, 2}, {2, P::Moved, 7}}},
         {"finger 1 ends", {{1, P::Ended, 3}}, {{1, P::Ended, 3}, {2, P::Stationary, 7}}},
         {"an ended touch is gone a frame later", {}, {{2, P::Stationary, 7}}},
-        {"a tap inside one frame is seen ended", {{3, P::Began, 9}, {3, P::Ended, 9}},
+        {"a tap inside one frame is seen ended",
+         {{3, P::Began, 9}, {3, P::Ended, 9}},
          {{2, P::Stationary, 7}, {3, P::Ended, 9}}},
         {"finger 2 canceled", {{2, P::Canceled, 7}}, {{2, P::Canceled, 7}}},
         {"nothing left", {}, {}},

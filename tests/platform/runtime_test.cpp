@@ -1,7 +1,6 @@
-#include "platform/runtime.h"
-
 #include "backend/headless/headless_backend.h"
 #include "platform/collider.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,9 @@ class Recorder : public Component {
             StartSequence(AtEndOfFrame());
         }
     }
-    void OnTriggerEnter(Collider& other) override { log_.push_back("2 enter " + label_ + "<" + other.Object().Name()); }
+    void OnTriggerEnter(Collider& other) override {
+        log_.push_back("2 enter " + label_ + "<" + other.Object().Name());
+    }
 
   private:
     Sequence AfterFrame() {

@@ -1,7 +1,6 @@
-#include "platform/scene_object.h"
-
 #include "backend/headless/headless_backend.h"
 #include "platform/scene.h"
+#include "platform/scene_object.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -103,7 +102,8 @@ TEST(SceneObjectTest, BroadcastReachesTheObjectAndAllItsDescendantsOnly) {
     grandchild.SetActive(false);
 
     target.Broadcast("Pause");
-    EXPECT_EQ(heard, (std::vector<std::string>{"Target:Pause", "Target:Pause", "Child:Pause", "Grandchild:Pause"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Target:Pause", "Target:Pause", "Child:Pause", "Grandchild:Pause"}));
 }
 
 TEST(SceneObjectTest, WorldTransformGoesThroughEveryParent) {

@@ -1,7 +1,6 @@
-#include "platform/sequence.h"
-
 #include "backend/headless/headless_backend.h"
 #include "platform/scene.h"
+#include "platform/sequence.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +51,7 @@ class Stepper : public Component {
         marks.push_back(Mark{what, Frame(), Frame() > 0 && backend_.FramesDrawn() == Frame()});
     }
 
-    Sequence Frame1() {
+    Sequence FrameFromTick() {
         Note("issued");
         co_await WaitFrame{};
         Note("resumed");
@@ -98,6 +97,7 @@ class Stepper : public Component {
         co_await PauseAwareWait(limitSec, &paused);
         Note("resumed");
     }
+
   private:
     const HeadlessBackend& backend_;
 };
@@ -122,7 +122,7 @@ struct Rig {
 
 TEST(SequenceTest, FirstStepRunsInsideStartSequence) {
     Rig rig;
-    rig.stepper.StartSequence(rig.stepper.Frame1());
+    rig.stepper.StartSequence(rig.stepper.FrameFromTick());
     EXPECT_EQ(rig.stepper.marks, (std::vector<Mark>{{"issued", 0, false}}));
     EXPECT_EQ(rig.scene.Sequences().RunningCount(rig.stepper), 1u);
 }
@@ -147,20 +147,29 @@ void CheckWaitCases(const std::vector<WaitCase>& cases) {
 
 TEST(SequenceTest, WaitFrameResumesInTheNextFramesSequenceStep) {
     CheckWaitCases({
-        {"issued in a tick", &Stepper::Frame1, {"issued", 2, false}, {"resumed", 3, false}},
-        {"issued while resuming one-frame waits", &Stepper::FrameFromStep4, {"issued", 3, false},
+        {"issued in a tick", &Stepper::FrameFromTick, {"issued", 2, false}, {"resumed", 3, false}},
+        {"issued while resuming one-frame waits",
+         &Stepper::FrameFromStep4,
+         {"issued", 3, false},
          {"resumed", 4, false}},
-        {"issued at the end of the frame", &Stepper::FrameFromStep6, {"issued", 2, true}, {"resumed", 3, false}},
+        {"issued at the end of the frame",
+         &Stepper::FrameFromStep6,
+         {"issued", 2, true},
+         {"resumed", 3, false}},
     });
 }
 
 TEST(SequenceTest, WaitEndOfFrameResumesAfterDrawing) {
     CheckWaitCases({
         {"issued in a tick", &Stepper::EndFromTick, {"issued", 2, false}, {"resumed", 2, true}},
-        {"issued while resuming one-frame waits", &Stepper::EndFromStep4, {"issued", 3, false},
+        {"issued while resuming one-frame waits",
+         &Stepper::EndFromStep4,
+         {"issued", 3, false},
          {"resumed", 3, true}},
         {"issued at the end of the frame", &Stepper::EndFromStep6, {"issued", 2, true}, {"resumed", 3, true}},
-        {"started at the end of the frame by another sequence", &Stepper::StartsEndWaiterAtEnd, {"issued", 2, true},
+        {"started at the end of the frame by another sequence",
+         &Stepper::StartsEndWaiterAtEnd,
+         {"issued", 2, true},
          {"resumed", 3, true}},
     });
 }
@@ -245,7 +254,7 @@ TEST(SequenceTest, FinishedSequencesReuseTheirPooledFrames) {
     FramePool& pool = rig.scene.Frames();
     auto startBatch = [&stepper] {
         for (int i = 0; i < 4; ++i) {
-            stepper.StartSequence(stepper.Frame1());
+            stepper.StartSequence(stepper.FrameFromTick());
             stepper.StartSequence(stepper.EndFromStep6());
             stepper.StartSequence(stepper.PauseAware(0.0));
             stepper.StartSequence(stepper.Seconds(0.25));

@@ -1,7 +1,6 @@
-#include "platform/singleton.h"
-
 #include "backend/headless/headless_backend.h"
 #include "platform/scene.h"
+#include "platform/singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "platform/trigger_system.h"
-
 #include "backend/headless/headless_backend.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
+#include "platform/trigger_system.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -106,13 +105,12 @@ TEST(TriggerSystemTest, LayersTouchWhenEitherMaskHoldsTheOthersLayer) {
         bool touch;
     };
     const Case kCases[] = {
-        {0, kAllLayers, 0, kAllLayers, true}, {1, LayerBit(2), 2, 0, true},
-        {1, 0, 2, LayerBit(1), true},         {1, LayerBit(3), 2, LayerBit(3), false},
-        {4, 0, 4, 0, false},
+        {0, kAllLayers, 0, kAllLayers, true},    {1, LayerBit(2), 2, 0, true}, {1, 0, 2, LayerBit(1), true},
+        {1, LayerBit(3), 2, LayerBit(3), false}, {4, 0, 4, 0, false},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "layers " << c.layerA << " and " << c.layerB << ", masks " << c.maskA
-                                        << " and " << c.maskB);
+        SCOPED_TRACE(testing::Message() << "layers " << c.layerA << " and " << c.layerB << ", masks "
+                                        << c.maskA << " and " << c.maskB);
         Scene scene;
         HeadlessRunner runner(scene);
         SceneObject& a = scene.CreateObject("A");

@@ -341,30 +341,50 @@ TEST_F(MissionManagerTest, CounterMissionsCountOnlyTheirReportsAndGoals) {
         std::int32_t counted;
     };
     const Case cases[] = {
-        {MissionType::PowerUps, GoalType::InOneRun,
-         {{Report::PowerUp, "Shield"}, {Report::PowerUp, "Revive"}, {Report::Shop, "Shield"}}, 2},
-        {MissionType::Shield, GoalType::InOneRun,
-         {{Report::PowerUp, "Extra Speed"}, {Report::Shop, "Shield"}, {Report::PowerUp, "Shield"}}, 1},
-        {MissionType::ExtraSpeed, GoalType::InMultipleRun,
-         {{Report::PowerUp, "Extra Speed"}, {Report::PowerUp, "Extra Speed"}, {Report::PowerUp, "Sonic Wave"}},
+        {MissionType::PowerUps,
+         GoalType::InOneRun,
+         {{Report::PowerUp, "Shield"}, {Report::PowerUp, "Revive"}, {Report::Shop, "Shield"}},
          2},
-        {MissionType::SonicWave, GoalType::InShop,
-         {{Report::PowerUp, "Sonic Wave"}, {Report::Shop, "Sonic Wave"}, {Report::Shop, "Revive"}}, 1},
+        {MissionType::Shield,
+         GoalType::InOneRun,
+         {{Report::PowerUp, "Extra Speed"}, {Report::Shop, "Shield"}, {Report::PowerUp, "Shield"}},
+         1},
+        {MissionType::ExtraSpeed,
+         GoalType::InMultipleRun,
+         {{Report::PowerUp, "Extra Speed"},
+          {Report::PowerUp, "Extra Speed"},
+          {Report::PowerUp, "Sonic Wave"}},
+         2},
+        {MissionType::SonicWave,
+         GoalType::InShop,
+         {{Report::PowerUp, "Sonic Wave"}, {Report::Shop, "Sonic Wave"}, {Report::Shop, "Revive"}},
+         1},
         {MissionType::Revive, GoalType::Other, {{Report::PowerUp, "Revive"}, {Report::Shop, "Revive"}}, 0},
-        {MissionType::Obstacles, GoalType::InOneRun,
-         {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}, {Report::PowerUp, "Shield"}}, 2},
-        {MissionType::Mine, GoalType::InMultipleRun, {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Torpedo"}},
+        {MissionType::Obstacles,
+         GoalType::InOneRun,
+         {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}, {Report::PowerUp, "Shield"}},
+         2},
+        {MissionType::Mine,
+         GoalType::InMultipleRun,
+         {{Report::Obstacle, "Mine"}, {Report::Obstacle, "Torpedo"}},
          1},
-        {MissionType::Torpedo, GoalType::InOneRun, {{Report::Obstacle, "Torpedo"}, {Report::Obstacle, "Laser"}},
+        {MissionType::Torpedo,
+         GoalType::InOneRun,
+         {{Report::Obstacle, "Torpedo"}, {Report::Obstacle, "Laser"}},
          1},
-        {MissionType::Laser, GoalType::InOneRun,
-         {{Report::Obstacle, "Laser"}, {Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}}, 2},
+        {MissionType::Laser,
+         GoalType::InOneRun,
+         {{Report::Obstacle, "Laser"}, {Report::Obstacle, "Mine"}, {Report::Obstacle, "Laser"}},
+         2},
         {MissionType::Laser, GoalType::InShop, {{Report::Obstacle, "Laser"}}, 0},
-        {MissionType::Distance, GoalType::InOneRun, {{Report::Obstacle, "Mine"}, {Report::PowerUp, "Shield"}}, 0},
+        {MissionType::Distance,
+         GoalType::InOneRun,
+         {{Report::Obstacle, "Mine"}, {Report::PowerUp, "Shield"}},
+         0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " goal "
-                                        << static_cast<int>(c.goal));
+        SCOPED_TRACE(testing::Message()
+                     << "type " << static_cast<int>(c.type) << " goal " << static_cast<int>(c.goal));
         TempFolder caseFolder;
         std::vector<MissionTemplate> list = FiveMissions();
         list[0] = Mission(c.type, c.goal, 100, "counter");

@@ -38,8 +38,8 @@ struct RunPrefsFolder {
     std::string path;
 };
 
-/// The run's manager with the real managers it calls: interface, screen
-/// fitting, missions (one coin mission counting over runs), the level with a
+/// The run's manager with the real managers it calls: interface (with the
+/// revive prompt and the end screen), screen fitting, missions (one coin mission counting over runs), the level with a
 /// few layer pieces and empty pools, and the submarine. Nothing has run yet.
 struct RunScene {
     RunScene()
@@ -71,6 +71,15 @@ struct RunScene {
             gui->missionTexts[k] = &Label(guiObject, "MissionText" + std::to_string(k));
             gui->missionStatus[k] = &Label(guiObject, "MissionStatus" + std::to_string(k));
         }
+        // The revive prompt and the end screen that follow a crash.
+        gui->overlay = &scene.CreateObject("Overlay", "Untagged", &guiObject).AddComponent<Renderer>();
+        gui->finishMenu = &scene.CreateObject("FinishMenu", "Untagged", &guiObject);
+        gui->finishMenuTop = &scene.CreateObject("FinishMenuTop", "Untagged", &guiObject);
+        for (std::size_t k = 0; k < gui->finishTexts.size(); ++k) {
+            gui->finishTexts[k] = &Label(*gui->finishMenu, "FinishText" + std::to_string(k));
+        }
+        gui->finishMenu->SetActive(false);
+        gui->finishMenuTop->SetActive(false);
         for (std::size_t k = 0; k < gui->missionNotification.size(); ++k) {
             SceneObject& notice = scene.CreateObject("Notice" + std::to_string(k), "Untagged", &guiObject);
             scene.CreateObject("Text", "Untagged", &notice).AddComponent<TextLabel>();

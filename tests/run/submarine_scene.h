@@ -1,36 +1,57 @@
 #pragma once
 
 #include "backend/headless/headless_backend.h"
+#include "content/submarine.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "run/player_manager.h"
+#include "run/sonic_wave.h"
 
 #include <string_view>
 
 namespace dw {
 
-/// The submarine with the references its reset needs, added to a scene.
+/// The game's submarine (hull box, shield circle passing its contacts on,
+/// effect emitters, speed trail, sonic wave at rest) with the pilot animations
+/// the interface gives it, added to a scene.
 struct Submarine {
     explicit Submarine(Scene& scene)
-        : sub(scene.CreateObject("Submarine", "Player")), player(sub.AddComponent<PlayerManager>()),
-          hull(sub.AddComponent<Renderer>()),
-          bubbles(scene.CreateObject("Bubbles", "Untagged", &sub).AddComponent<ParticleEmitter>()) {
-        SceneObject& shield = scene.CreateObject("Shield", "Untagged", &sub);
-        player.shield = &shield;
-        player.shieldCollider = &shield.AddComponent<CircleCollider>(3.0f);
-        player.speedParticle = &scene.CreateObject("SpeedParticle", "Untagged", &sub);
-        player.speedTrail = &scene.CreateObject("SpeedTrail", "Untagged", &sub);
-        player.subTextures = {"submarine", "submarine_wrecked"};
-        player.subMaterial = &hull;
-        player.bubbles = &bubbles;
+        : sub(scene.CreateObject("Submarine", "Player")), player(Build(scene, sub)), hull(*player.subMaterial),
+          hullCollider(*sub.GetComponent<BoxCollider>()), bubbles(*player.bubbles), smoke(*player.smoke),
+          reviveParticle(*player.reviveParticle), waveObject(*player.sonicWave),
+          wave(*waveObject.GetComponent<SonicWave>()),
+          pilot(scene.CreateObject("Pilot", "Untagged", &sub).AddComponent<Animator>()) {
+        pilot.AddState({"player", 1.0f, true, {}});
+        pilot.AddState({"shield", 1.0f, true, {}});
+        player.characterAnims = &pilot;
         sub.SetPosition(Vec3{-37.0f, 9.0f, 2.0f}, Motion::Teleport);
+    }
+
+    /// Shows the shield at full size with its collider on, as the pilot's "shield" state does in the game.
+    void ShowShield() {
+        player.shield->SetActive(true);
+        player.shield->SetLocalScale(Vec3{1.0f, 1.0f, 1.0f});
+        player.shieldCollider->SetEnabled(true);
     }
 
     SceneObject& sub;
     PlayerManager& player;
     Renderer& hull;
+    BoxCollider& hullCollider;
     ParticleEmitter& bubbles;
+    ParticleEmitter& smoke;
+    ParticleEmitter& reviveParticle;
+    SceneObject& waveObject;
+    SonicWave& wave;
+    Animator& pilot;
+
+  private:
+    static PlayerManager& Build(Scene& scene, SceneObject& sub) {
+        PlayerManager& player = sub.AddComponent<PlayerManager>();
+        BuildSubmarine(scene, player);
+        return player;
+    }
 };
 
 /// True when an event `ev` was emitted in the current frame (or since it ended).

@@ -14,6 +14,7 @@ namespace dw {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kMaxRadiusPixels = 1.0e6f;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Clamp01(value) * 255.0f)); }
 
@@ -25,6 +26,9 @@ float UsableTiling(float tiling) {
     const float magnitude = std::fabs(tiling);
     return magnitude > 1e-4f && std::isfinite(magnitude) ? magnitude : 1.0f;
 }
+
+// An offset reduced to [0, 1): the same picture, and precision kept however far the offset has scrolled.
+float WrappedOffset(float offset) { return std::isfinite(offset) ? offset - std::floor(offset) : 0.0f; }
 
 // The texture cells [first, last] that the range [from, from + span] touches.
 void CellRange(float from, float span, int& first, int& last) {
@@ -87,15 +91,15 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
     const float height = renderer.size.y * scale.y;
     const float angle = object.WorldRotation() * kDegToRad;
     const float ppu = view_.pixelsPerUnit;
-    // Pixel-space half axes of the quad; pixel y points down, so the world's y flips.
+    // The quad's local x and y axes in pixels, each as long as the quad's side; pixel y points down.
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const Vec2 axisX{c * width * ppu, -s * width * ppu};
     const Vec2 axisY{-s * height * ppu, -c * height * ppu};
     const Vec2 centre = view_.ToPixel(object.Position().xy());
     const float radius = 0.5f * std::sqrt(width * width + height * height) * ppu;
-    if (!IsOnScreen(centre, radius)) {
-        return;
+    if (!(radius < kMaxRadiusPixels) || !IsOnScreen(centre, radius)) {
+        return; // off screen, or a size that is not a number or absurdly large
     }
     ++painted_;
 
@@ -119,8 +123,8 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
     UseTexture(texture);
     // The quad shows texture coordinates offset..offset+tiling (v counted
     // upwards); each whole repeat it crosses is one part of the quad.
-    const float u0 = renderer.textureOffset.x;
-    const float v0 = renderer.textureOffset.y;
+    const float u0 = WrappedOffset(renderer.textureOffset.x);
+    const float v0 = WrappedOffset(renderer.textureOffset.y);
     int firstU = 0, lastU = 0, firstV = 0, lastV = 0;
     CellRange(u0, tilingX, firstU, lastU);
     CellRange(v0, tilingY, firstV, lastV);

@@ -6,10 +6,13 @@
 #include <SDL_image.h>
 
 #include <ctime>
+#include <string>
 
 namespace dw {
 
 namespace {
+
+constexpr int kCursorPixels = 32;
 
 std::string FormatNow(const char* format) {
     const std::time_t now = std::time(nullptr);
@@ -34,6 +37,40 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
         scene.GetApp().formatLocalTime = &FormatNow;
     }
     UpdateScreen(scene);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(&window.Renderer(), &info);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    scene.GetLog().Info(std::string("Video: ") + (driver != nullptr ? driver : "unknown") + " driver, " +
+                        (info.name != nullptr ? info.name : "unknown") + " renderer, " +
+                        std::to_string(scene.GetScreen().width) + "x" + std::to_string(scene.GetScreen().height) +
+                        " pixels.");
+}
+
+SdlBackend::~SdlBackend() {
+    if (cursor_ != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(cursor_);
+    }
+}
+
+void SdlBackend::UpdateCursor(const std::string& art) {
+    if (art == cursorArt_) {
+        return;
+    }
+    cursorArt_ = art;
+    SDL_Cursor* previous = cursor_;
+    cursor_ = nullptr;
+    if (!art.empty()) {
+        // The picture's top-left corner is the pointer's tip; missing art keeps the system cursor.
+        if (SDL_Surface* picture = textures_.RasteriseSurface(art, kCursorPixels)) {
+            cursor_ = SDL_CreateColorCursor(picture, 0, 0);
+            SDL_FreeSurface(picture);
+        }
+    }
+    SDL_SetCursor(cursor_ != nullptr ? cursor_ : SDL_GetDefaultCursor());
+    if (previous != nullptr) {
+        SDL_FreeCursor(previous);
+    }
 }
 
 void SdlBackend::UpdateScreen(Scene& scene) {
@@ -80,6 +117,7 @@ void SdlBackend::Draw(Scene& scene) {
         SaveScreenshot(scene, path);
     }
     requests.clear();
+    UpdateCursor(scene.GetApp().cursor);
     SDL_RenderPresent(&window_.Renderer());
 }
 

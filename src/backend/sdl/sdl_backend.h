@@ -32,9 +32,13 @@ struct SdlBackendOptions {
 class SdlBackend : public FrameBackend {
   public:
     SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options = {});
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+    ~SdlBackend() override;
 
     void PollInput(Scene& scene) override;
-    /// Paints the frame, syncs sound, writes the screenshots asked for, then presents.
+    /// Paints the frame, syncs sound, writes the screenshots asked for, follows the
+    /// cursor picture (Application::cursor), then presents.
     void Draw(Scene& scene) override;
 
     /// True for the frame in which the window lost the keyboard focus (held input was released then).
@@ -48,6 +52,7 @@ class SdlBackend : public FrameBackend {
 
   private:
     void UpdateScreen(Scene& scene);
+    void UpdateCursor(const std::string& art);
 
     SdlWindow& window_;
     TextureCache textures_;
@@ -58,6 +63,8 @@ class SdlBackend : public FrameBackend {
     bool focusLost_ = false;
     bool hasFocus_ = true;
     std::size_t screenshotFailures_ = 0;
+    std::string cursorArt_;
+    SDL_Cursor* cursor_ = nullptr;
 };
 
 } // namespace dw

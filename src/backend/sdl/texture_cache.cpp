@@ -92,6 +92,12 @@ SDL_Texture* TextureCache::Rasterise(const Art& art, int step) {
     return texture;
 }
 
+SDL_Surface* TextureCache::RasteriseSurface(std::string_view name, int pixels) {
+    std::size_t artIndex = 0;
+    const Art* art = FindArt(name, artIndex);
+    return art != nullptr && pixels > 0 ? LoadSvg(art->svg, pixels, pixels) : nullptr;
+}
+
 SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pixelHeight) {
     std::size_t artIndex = 0;
     const Art* art = FindArt(name, artIndex);

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace dw {
@@ -30,6 +31,10 @@ class TextureCache {
     /// The art `name` rasterised for a quad of `pixelWidth` x `pixelHeight` pixels.
     /// nullptr when the file is missing or cannot be read; that logs one warning per name.
     SDL_Texture* Get(std::string_view name, float pixelWidth, float pixelHeight);
+
+    /// The art `name` rasterised to fit a square of `pixels`, as a surface the caller frees
+    /// (for the mouse cursor); nullptr when it cannot be loaded.
+    SDL_Surface* RasteriseSurface(std::string_view name, int pixels);
 
     std::size_t RasterCount() const { return rasters_.size(); }
 

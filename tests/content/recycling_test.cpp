@@ -1,0 +1,171 @@
+#include "game_fixture.h"
+#include "level/power_up_main.h"
+#include "level/torpedo_main.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+/// Every member of a pool sits in exactly one of its two lists.
+template <class T>
+std::string CheckPool(const char* pool, const std::vector<T*>& all, const std::vector<T*>& idle,
+                      const std::vector<T*>& inPlay) {
+    if (idle.size() + inPlay.size() != all.size()) {
+        return std::string(pool) + ": " + std::to_string(idle.size() + inPlay.size()) + " list entries for " +
+               std::to_string(all.size()) + " members";
+    }
+    for (T* member : all) {
+        const auto count = std::count(idle.begin(), idle.end(), member) + std::count(inPlay.begin(), inPlay.end(), member);
+        if (count != 1) {
+            return std::string(pool) + ": a member is in " + std::to_string(count) + " lists";
+        }
+    }
+    return {};
+}
+
+/// Watches the level every frame: the pools' lists and the seams between consecutive layer pieces.
+class LevelWatch {
+  public:
+    LevelWatch() {
+        const LevelGenerator& level = *LevelGenerator::Instance();
+        layers_ = {level.secondLayer, level.thirdLayer, level.fourthLayer};
+        groups_ = level.obstacles;
+        // Layer pieces that are active at the first check were taken from their lists by then.
+        powerUps_ = level.powerUpMain->inactive;
+        torpedoes_ = level.torpedoMain->inactive;
+    }
+
+    /// A description of the first thing wrong in this frame, or empty.
+    std::string Check() {
+        const LevelGenerator& level = *LevelGenerator::Instance();
+        const std::vector<SceneObject*>* idle[] = {&level.secondLayer, &level.thirdLayer, &level.fourthLayer};
+        const char* kTags[] = {"SecondLayer", "ThirdLayer", "FourthLayer"};
+        for (std::size_t layer = 0; layer < 3; ++layer) {
+            std::vector<SceneObject*> active = OfTag(level.activeElements, kTags[layer]);
+            std::string problem = CheckPool(kTags[layer], layers_[layer], *idle[layer], active);
+            if (!problem.empty()) {
+                return problem;
+            }
+            if (active.size() > 2) {
+                return std::string(kTags[layer]) + ": " + std::to_string(active.size()) + " pieces in play";
+            }
+            std::sort(active.begin(), active.end(),
+                      [](const SceneObject* a, const SceneObject* b) { return a->Position().x < b->Position().x; });
+            for (std::size_t i = 1; i < active.size(); ++i) {
+                const float gap = test::ArtSpan(*active[i]).left - test::ArtSpan(*active[i - 1]).right;
+                if (gap > 1e-3f) {
+                    return std::string(kTags[layer]) + ": a gap of " + std::to_string(gap) + " units";
+                }
+                smallestOverlap_[layer] = std::min(smallestOverlap_[layer], -gap);
+            }
+        }
+        const std::vector<SceneObject*> groups = OfTag(level.activeElements, "Obstacles");
+        if (groups.size() > 2) {
+            return std::to_string(groups.size()) + " obstacle groups in play";
+        }
+        std::string problem = CheckPool("obstacles", groups_, level.obstacles, groups);
+        if (problem.empty()) {
+            problem = CheckPool("pickups", powerUps_, level.powerUpMain->inactive, level.powerUpMain->activated);
+        }
+        if (problem.empty()) {
+            problem = CheckPool("torpedoes", torpedoes_, level.torpedoMain->inactive, level.torpedoMain->activated);
+        }
+        return problem;
+    }
+
+    /// The least art shared at a seam, per layer, over all checks.
+    const std::array<float, 3>& SmallestOverlap() const { return smallestOverlap_; }
+
+  private:
+    static std::vector<SceneObject*> OfTag(const std::vector<SceneObject*>& list, const char* tag) {
+        std::vector<SceneObject*> found;
+        for (SceneObject* object : list) {
+            if (object->Tag() == tag) {
+                found.push_back(object);
+            }
+        }
+        return found;
+    }
+
+    std::array<std::vector<SceneObject*>, 3> layers_;
+    std::vector<SceneObject*> groups_;
+    std::vector<PowerUp*> powerUps_;
+    std::vector<Torpedo*> torpedoes_;
+    std::array<float, 3> smallestOverlap_{1e9f, 1e9f, 1e9f};
+};
+
+int CountEvents(const Scene& scene, std::string_view ev, std::string_view tag) {
+    int count = 0;
+    for (const GameEvent& event : const_cast<Scene&>(scene).Events().Frame()) {
+        count += event.ev == ev && event.tag == tag ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(RecyclingTest, TenMinuteRunKeepsEveryPieceInOneListAndNoSeamOpens) {
+    auto run = test::MakeRun(test::TestOptions(1280, 720, 1.0f / 60.0f, 11), "5 start\n");
+    Scene& scene = run->GetScene();
+    test::MakeSubmarineUntouchable(scene);
+    LevelWatch watch;
+    int groupSpawns = 0;
+    int layerRecycles = 0;
+    for (int frame = 0; frame < 36000; ++frame) {
+        run->Step();
+        const std::string problem = watch.Check();
+        if (!problem.empty()) {
+            FAIL() << "frame " << run->Frame() << ": " << problem;
+        }
+        groupSpawns += CountEvents(scene, "spawn", "Obstacles");
+        layerRecycles += CountEvents(scene, "recycle", "FourthLayer");
+    }
+    std::printf("speed factor %.2f after ten minutes; least overlap far %.2f, middle %.2f, near %.2f\n",
+                static_cast<double>(LevelGenerator::Instance()->scrollSpeed),
+                static_cast<double>(watch.SmallestOverlap()[0]), static_cast<double>(watch.SmallestOverlap()[1]),
+                static_cast<double>(watch.SmallestOverlap()[2]));
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    EXPECT_GT(level.scrollSpeed, 3.0f) << "the run reached the fastest speeds";
+    EXPECT_GT(groupSpawns, 100);
+    EXPECT_GT(layerRecycles, 100);
+    EXPECT_FALSE(scene.GetLog().Contains(LogLevel::Warning, "has no idle piece left"));
+    for (const float overlap : watch.SmallestOverlap()) {
+        EXPECT_GE(overlap, 0.0f);
+    }
+}
+
+TEST(RecyclingTest, SeamsHoldAtExtraSpeedOnTheSlowestFrameRate) {
+    // The windowed game steps at most 1/20 s; Extra Speed holds the factor at 3.
+    auto run = test::MakeRun(test::TestOptions(2340, 1080, 1.0f / 20.0f, 5), "2 start\n");
+    Scene& scene = run->GetScene();
+    test::MakeSubmarineUntouchable(scene);
+    LevelWatch watch;
+    run->StepFrames(3);
+    LevelGenerator& level = *LevelGenerator::Instance();
+    level.ExtraSpeedEffect();
+    level.scrollSpeed = 3.0f;
+    int layerSpawns = 0;
+    for (int frame = 0; frame < 6000; ++frame) {
+        run->Step();
+        const std::string problem = watch.Check();
+        if (!problem.empty()) {
+            FAIL() << "frame " << run->Frame() << ": " << problem;
+        }
+        for (const char* tag : {"SecondLayer", "ThirdLayer", "FourthLayer"}) {
+            layerSpawns += CountEvents(scene, "spawn", tag);
+        }
+    }
+    EXPECT_FLOAT_EQ(level.scrollSpeed, 3.0f);
+    EXPECT_GT(layerSpawns, 400);
+    std::printf("least overlap at factor 3 and 20 frames a second: far %.2f, middle %.2f, near %.2f\n",
+                static_cast<double>(watch.SmallestOverlap()[0]), static_cast<double>(watch.SmallestOverlap()[1]),
+                static_cast<double>(watch.SmallestOverlap()[2]));
+}
+
+} // namespace
+} // namespace dw

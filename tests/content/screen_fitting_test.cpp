@@ -1,0 +1,81 @@
+#include "content/level_layout.h"
+#include "game_fixture.h"
+#include "interface/gui_manager.h"
+#include "interface/resolution_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+struct FitCase {
+    int width, height;
+    float extent;
+    const char* aspectLog;
+};
+
+TEST(ScreenFittingTest, SceneFollowsTheScreenAspect) {
+    const FitCase kCases[] = {{1024, 768, 48.0f, "Current Aspect: 13"},
+                              {1280, 720, 64.0f, "Current Aspect: 17"},
+                              {2340, 1080, 78.0f, "Current Aspect: 21"}};
+    for (const FitCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        auto run = test::MakeRun(test::TestOptions(c.width, c.height));
+        Scene& scene = run->GetScene();
+        run->Step();
+        const float e = c.extent;
+        EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Warning, c.aspectLog));
+        EXPECT_FLOAT_EQ(ResolutionManager::Instance()->cameraHorizontalExtent, e);
+        EXPECT_FLOAT_EQ(ResolutionManager::Instance()->hangarEndXPosition, -(1.5f * e + 175.0f));
+
+        const PlayerManager& player = *PlayerManager::Instance();
+        EXPECT_FLOAT_EQ(player.Object().Position().x, -(e - 10.0f));
+        EXPECT_FLOAT_EQ(player.xPos, -(e - 10.0f));
+        EXPECT_FLOAT_EQ(player.startingPos, -(e - 10.0f));
+        EXPECT_FLOAT_EQ(scene.Find("Hangar")->Position().x, -0.5f * e);
+        EXPECT_FLOAT_EQ(scene.Find("HangarDock")->Position().x, -(e - 10.0f));
+
+        // The sea floor and the overlay span the visible width.
+        for (const char* strip : {"Sand", "Overlay"}) {
+            const SceneObject& object = *scene.Find(strip);
+            const Renderer& renderer = *object.GetComponent<Renderer>();
+            EXPECT_FLOAT_EQ(renderer.size.x * object.WorldScale().x, 2.0f * e) << strip;
+            EXPECT_FLOAT_EQ(renderer.textureTiling.x, 2.0f * e / 100.0f) << strip;
+        }
+        const GUIManager& gui = *GUIManager::Instance();
+        EXPECT_FLOAT_EQ(gui.mainMenuElements[0]->Position().x, 10.0f);
+        EXPECT_FLOAT_EQ(gui.mainMenuElements[10]->Position().x, 10.0f);
+        EXPECT_FLOAT_EQ(gui.guiTexts[0]->Object().Position().x, -(e - 5.0f));
+        EXPECT_FLOAT_EQ(gui.guiTexts[1]->Object().Position().x, e - 5.0f);
+        EXPECT_FLOAT_EQ(gui.bestDist->Object().Position().x, -(0.5f * e - 20.0f));
+    }
+}
+
+TEST(ScreenFittingTest, ParkedPiecesWaitOutOfSightOnTheWidestScreen) {
+    // 2560x1080 is the widest common screen, wider than 21:9 phones.
+    auto run = test::MakeRun(test::TestOptions(2560, 1080));
+    run->Step();
+    const float e = ResolutionManager::Instance()->cameraHorizontalExtent;
+    EXPECT_LE(e, LevelLayout::kMaxHalfWidth);
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    for (const auto* list : {&level.secondLayer, &level.thirdLayer, &level.fourthLayer}) {
+        for (const SceneObject* piece : *list) {
+            EXPECT_GT(test::ArtSpan(*piece).left, e) << piece->Name();
+        }
+    }
+    for (const SceneObject* group : level.obstacles) {
+        for (const SceneObject* element : group->Children()) {
+            const Renderer* art = element->GetComponent<Renderer>();
+            if (art != nullptr) {
+                EXPECT_GT(element->Position().x - art->size.x * 0.5f, e) << group->Name();
+            }
+        }
+    }
+    // A piece that touches the edge has left the screen; so has an object of up to 16 units.
+    const SceneObject& edge = *run->GetScene().Find("LevelEdge");
+    const Collider& collider = *edge.GetComponent<Collider>();
+    EXPECT_LT(edge.Position().x + collider.size.x * 0.5f + 16.0f, -e);
+}
+
+} // namespace
+} // namespace dw
