@@ -1,6 +1,6 @@
 // deepwake: the game in a window.
 //
-//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--frames K [--screenshot FILE]]
+//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--frames K [--screenshot FILE]]
 //
 // With --frames the game runs K frames at a fixed 1/60 s and exits, saving
 // frame K as a PNG when --screenshot is given: the same pixels every run, and
@@ -11,6 +11,7 @@
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
 #include "content/game_scene.h"
+#include "content/play_prompt.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 
@@ -31,10 +32,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--frames K [--screenshot FILE]]\n"
+    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--frames K [--screenshot FILE]]\n"
     "  --seed N           seed of the level generator (default 1)\n"
     "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
     "  --size WxH         window size in points (default 1280x720)\n"
+    "  --start-at N       start a run after frame N, as a press on TAP TO PLAY does\n"
     "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
     "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
     "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
@@ -45,6 +47,7 @@ struct Options {
     int width = dw::SdlWindow::kDefaultWidth;
     int height = dw::SdlWindow::kDefaultHeight;
     std::optional<std::uint64_t> frames;
+    std::optional<std::uint64_t> startAt;
     std::string screenshot;
     bool help = false;
 };
@@ -85,6 +88,11 @@ Options ParseOptions(int argc, char** argv) {
             if (*options.frames == 0) {
                 throw UsageError("--frames needs at least 1 frame");
             }
+        } else if (arg == "--start-at") {
+            options.startAt = ParseNumber<std::uint64_t>(value, arg);
+            if (*options.startAt == 0) {
+                throw UsageError("--start-at needs frame 1 or later (the scene comes up in frame 1)");
+            }
         } else if (arg == "--screenshot") {
             options.screenshot = std::string(value);
         } else if (arg == "--size") {
@@ -94,7 +102,8 @@ Options ParseOptions(int argc, char** argv) {
             }
             options.width = ParseNumber<int>(value.substr(0, x), arg);
             options.height = ParseNumber<int>(value.substr(x + 1), arg);
-            if (options.width < 64 || options.height < 64 || options.width > 16384 || options.height > 16384) {
+            if (options.width < 64 || options.height < 64 || options.width > 16384 ||
+                options.height > 16384) {
                 throw UsageError("--size needs a width and height between 64 and 16384");
             }
         } else {
@@ -136,7 +145,12 @@ int Run(const Options& options) {
     dw::Runtime runtime(scene, backend);
 
     if (!options.frames) {
-        dw::SdlLoop(runtime, dw::LoopClock::Steady()).Run();
+        dw::SdlLoop loop(runtime, dw::LoopClock::Steady());
+        if (options.startAt) {
+            loop.Run(*options.startAt);
+            dw::PlayPrompt::StartRun(scene);
+        }
+        loop.Run();
         return 0;
     }
     std::uint64_t frame = 0;
@@ -145,18 +159,22 @@ int Run(const Options& options) {
             scene.GetApp().screenshotRequests.push_back(options.screenshot);
         }
         runtime.StepFrame(dw::kFixedDeltaSec);
+        if (options.startAt && frame == *options.startAt) {
+            dw::PlayPrompt::StartRun(scene);
+        }
     }
     if (frame < *options.frames) {
         std::fprintf(stderr, "deepwake: the game quit after frame %llu, before frame %llu\n",
-                     static_cast<unsigned long long>(frame), static_cast<unsigned long long>(*options.frames));
+                     static_cast<unsigned long long>(frame),
+                     static_cast<unsigned long long>(*options.frames));
         return 1;
     }
     if (backend.ScreenshotFailures() > 0) {
         return 1;
     }
     if (!options.screenshot.empty()) {
-        std::fprintf(stderr, "deepwake: saved frame %llu to %s\n", static_cast<unsigned long long>(*options.frames),
-                     options.screenshot.c_str());
+        std::fprintf(stderr, "deepwake: saved frame %llu to %s\n",
+                     static_cast<unsigned long long>(*options.frames), options.screenshot.c_str());
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "content/interface_layout.h"
 #include "content/layer_pieces.h"
+#include "content/level_pools.h"
 #include "content/level_layout.h"
 #include "content/mission_list.h"
 #include "content/obstacle_builder.h"
@@ -48,13 +49,9 @@ SceneObject& BuildHangar(Scene& scene) {
 }
 
 SceneObject& BuildHangarDock(Scene& scene, SceneObject& hangar) {
-    // The submarine's berth, placed under its starting x by screen fitting.
+    // The submarine's berth on the hangar's catwalk, placed under its starting x by screen fitting.
     SceneObject& dock = scene.CreateObject("HangarDock", "Untagged", &hangar);
     dock.SetLocalPosition({0.0f, 4.0f, 0.0f}, Motion::Teleport);
-    auto& art = dock.AddComponent<Renderer>();
-    art.color = Color{0.3f, 0.32f, 0.36f, 1.0f};
-    art.size = {14.0f, 1.5f};
-    art.sortingOrder = 4;
     return dock;
 }
 
@@ -65,7 +62,6 @@ Renderer& BuildSeaFloor(Scene& scene) {
     sand.SetLocalPosition({0.0f, LevelLayout::kSeaFloorTop - 4.0f, 0.0f}, Motion::Teleport);
     auto& art = sand.AddComponent<Renderer>();
     art.texture = "seafloor";
-    art.color = Color{0.85f, 0.75f, 0.55f, 1.0f};
     art.size = {1.0f, 8.0f};
     art.sortingOrder = 7;
     return art;
@@ -89,16 +85,16 @@ void BuildGameScene(Scene& scene) {
     camera.background = Color{0.04f, 0.16f, 0.3f, 1.0f};
 
     // Frame ticks run in creation order: input, submarine, level scroller,
-    // pools, interface manager, then everything else.
+    // the pools with their torpedoes and pickups, interface manager, then everything else.
     scene.CreateObject("InputManager", "Manager").AddComponent<InputManager>();
     SceneObject& sub = scene.CreateObject("Submarine", "Player");
     auto& player = sub.AddComponent<PlayerManager>();
     sub.SetLocalPosition({player.startingPos, PlayerManager::kStartHeight, 0.0f}, Motion::Teleport);
     auto& level = scene.CreateObject("LevelGenerator", "Manager").AddComponent<LevelGenerator>();
     auto& torpedoes = scene.CreateObject("TorpedoPool", "Manager").AddComponent<TorpedoMain>();
-    torpedoes.movementSpeed = 60.0f;
     auto& powerUps = scene.CreateObject("PowerUpPool", "Manager").AddComponent<PowerUpMain>();
-    powerUps.horizontalSpeed = 20.0f;
+    BuildTorpedoes(scene, torpedoes);
+    BuildPickups(scene, powerUps);
     auto& gui = scene.CreateObject("GUIManager", "Manager").AddComponent<GUIManager>();
 
     scene.CreateObject("LevelManager", "Manager").AddComponent<LevelManager>();

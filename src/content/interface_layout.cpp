@@ -125,11 +125,13 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
 
     e[5] = &ui.Object("BestPanel", e[1], {0.0f, -1.0f, 0.0f});
     gui.headerLefts.push_back(e[5]);
-    ui.Label("BestTitle", e[5], {0.0f, 2.0f, 0.0f}, "BEST", 2.5f);
-    gui.bestDist = &ui.Label("BestDistance", e[5], {0.0f, -1.5f, 0.0f}, "0M", 3.0f);
+    // The header columns sit close to the arrow on narrow screens: the best
+    // distance ends left of its column, the coin icon starts right of its own.
+    ui.Label("BestTitle", e[5], {-1.0f, 2.0f, 0.0f}, "BEST", 2.5f, TextAlign::Right);
+    gui.bestDist = &ui.Label("BestDistance", e[5], {-1.0f, -1.5f, 0.0f}, "0M", 3.0f, TextAlign::Right);
     e[6] = &ui.Object("CoinPanel", e[1], {0.0f, -1.0f, 0.0f});
     gui.headerRights.push_back(e[6]);
-    ui.Art(*e[6], "CoinIcon", {}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
+    ui.Art(*e[6], "CoinIcon", {2.5f, 0.0f}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
     e[7] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
 
     e[10] = &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");

@@ -20,9 +20,9 @@ constexpr float kChainWidth = 0.8f;
 constexpr float kChainClearance = 1.5f;
 constexpr int kObstacleSorting = 10;
 
+// The pictures carry their own colours, so the renderers do not tint them.
+constexpr Color kArtTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kCoinColor{1.0f, 0.84f, 0.2f, 1.0f};
-constexpr Color kMineColor{0.32f, 0.12f, 0.12f, 1.0f};
-constexpr Color kChainColor{0.45f, 0.45f, 0.5f, 1.0f};
 constexpr Color kExplosionColor{1.0f, 0.55f, 0.15f, 1.0f};
 
 bool IsKnownCell(char c) { return c == '.' || c == 'o' || c == 'M' || c == 'X' || c == '|'; }
@@ -107,7 +107,7 @@ void ObstacleBuilder::AddCoin(SceneObject& group, Vec3 position) {
     coin.SetLocalPosition(position, Motion::Teleport);
     auto& art = coin.AddComponent<Renderer>();
     art.texture = "coin";
-    art.color = kCoinColor;
+    art.color = kArtTint;
     art.shape = Shape::Ellipse;
     art.size = {kCoinRadius * 2.0f, kCoinRadius * 2.0f};
     art.sortingOrder = kObstacleSorting + 1;
@@ -127,7 +127,7 @@ void ObstacleBuilder::AddMine(SceneObject& group, const char* name, Vec3 positio
     mine.SetLocalPosition(position, Motion::Teleport);
     auto& art = mine.AddComponent<Renderer>();
     art.texture = "mine";
-    art.color = kMineColor;
+    art.color = kArtTint;
     art.shape = Shape::Ellipse;
     art.size = {kMineRadius * 2.25f, kMineRadius * 2.25f};
     art.sortingOrder = kObstacleSorting;
@@ -143,7 +143,7 @@ void ObstacleBuilder::AddChain(SceneObject& group, float x, float top, float bot
     chain.SetLocalPosition({x, (top + bottom) * 0.5f, 0.0f}, Motion::Teleport);
     auto& art = chain.AddComponent<Renderer>();
     art.texture = "chain";
-    art.color = kChainColor;
+    art.color = kArtTint;
     art.size = {kChainWidth * 1.5f, length};
     art.textureTiling = {1.0f, length / LevelLayout::kCell};
     art.sortingOrder = kObstacleSorting - 1;

@@ -132,10 +132,11 @@ class LevelGenerator : public Component, public ManagerSingleton<LevelGenerator>
     /// notes the owner, so that the next ClearMap stops that sequence too.
     void StartToGenerateOn(Component& owner, float waitTime, float obstacleWaitTime);
 
-    /// Waits 10 to 29 s of unpaused time between two pickups.
+    /// Waits 10 to 29 s of unpaused time, then places a pickup that drifts at
+    /// the speed multiplier of that moment; re-arms even when nothing was placed.
     Sequence GeneratePowerUp();
-    /// Waits 15 to 34 s of unpaused time, then a volley of 1-2 (from 1000 m
-    /// on 1-3) torpedoes, 1 s of unpaused time apart.
+    /// Waits 15 to 34 s of unpaused time, then launches a volley of 1-2 (from
+    /// 1000 m on 1-3) torpedoes, 1 s of unpaused time apart.
     Sequence GenerateTorpedo();
 
     /// Brings in a random idle far-layer piece; `placeAtLoc` 1 puts it at local

@@ -1,5 +1,7 @@
 #include "interface/gui_manager.h"
 #include "level/level_generator.h"
+#include "level/power_up_main.h"
+#include "level/torpedo_main.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -71,7 +73,7 @@ Sequence LevelGenerator::GeneratePowerUp() {
     canGeneratePowerUp = false;
     const int seconds = GetScene().GetRandom().Range(10, 30);
     co_await PauseAwareWait(seconds, &paused);
-    GetScene().Events().Emit("powerUpDue", {}, {}, SpeedMultiplier());
+    powerUpMain->GeneratePowerUp(SpeedMultiplier());
     canGeneratePowerUp = true;
 }
 
@@ -82,8 +84,9 @@ Sequence LevelGenerator::GenerateTorpedo() {
     const int r =
         distance < 1000.0f ? GetScene().GetRandom().Range(10, 30) : GetScene().GetRandom().Range(10, 40);
     const int count = r / 10;
+    GetScene().Events().Emit("torpedoVolley", {}, {}, count);
     for (int i = 0; i < count; ++i) {
-        GetScene().Events().Emit("torpedoDue", {}, {}, SpeedMultiplier());
+        torpedoMain->LaunchTorpedo();
         co_await PauseAwareWait(1.0, &paused);
     }
     canGenerateTorpedo = true;

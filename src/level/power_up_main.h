@@ -27,6 +27,16 @@ class PowerUpMain : public Component {
     /// "Revive" pickups may be chosen.
     bool canGenerateRevive = true;
 
+    /// Puts every child's pickup in `inactive`, in child order.
+    void SceneStart() override;
+
+    /// Places the next pickup at a random whole height from -5 to 10, entering
+    /// from its rest x and drifting left at `horizontalSpeed` x `multiplyValue`
+    /// (x 1 when `multiplyValue` is not above 0, so that a pickup never stands
+    /// still). Places nothing when no idle pickup fits the pool's rules.
+    void GeneratePowerUp(float multiplyValue);
+    /// Returns a pickup that has left play to `inactive` (once).
+    void ResetPowerUp(PowerUp& sender);
     /// Turns the Sonic Wave mode on (a Sonic Wave spent at the start of a run).
     void SetSonicBlastFirst();
     void DisableReviveGeneration();
@@ -34,6 +44,12 @@ class PowerUpMain : public Component {
     void ResetAll();
     void PauseAll();
     void ResumeAll();
+
+  private:
+    /// The pickup to place next under the Sonic Wave mode and the Revive rule, or nullptr.
+    PowerUp* FindCompatiblePowerUp();
+
+    bool emptyWarned_ = false;
 };
 
 } // namespace dw

@@ -19,10 +19,20 @@ class TorpedoMain : public Component {
     /// Torpedoes announced or in flight.
     std::vector<Torpedo*> activated;
 
+    /// Puts every child's torpedo in `inactive`, in child order.
+    void SceneStart() override;
+
+    /// Announces the first idle torpedo; with none idle the launch is skipped (one warning).
+    void LaunchTorpedo();
+    /// Returns a torpedo that is idle again to `inactive` (once).
+    void ResetTorpedo(Torpedo& sender);
     /// Every torpedo, idle or not, is reset ("ResetThis" to the whole pool).
     void ResetAll();
     void PauseAll();
     void ResumeAll();
+
+  private:
+    bool emptyWarned_ = false;
 };
 
 } // namespace dw

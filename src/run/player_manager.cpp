@@ -3,7 +3,9 @@
 #include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
+#include "level/power_up.h"
 #include "level/power_up_main.h"
+#include "level/torpedo.h"
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -42,6 +44,11 @@ void TakeOutOfPlay(SceneObject& element) {
     if (auto* collider = element.GetComponent<Collider>()) {
         collider->SetEnabled(false);
     }
+}
+
+/// The `Torpedo` of a torpedo body: the component on the body's parent.
+Torpedo* TorpedoOf(const SceneObject& body) {
+    return body.Parent() != nullptr ? body.Parent()->GetComponent<Torpedo>() : nullptr;
 }
 
 constexpr std::size_t kContactsPerFrame = 16;
@@ -159,6 +166,10 @@ void PlayerManager::PowerUpContact(SceneObject& touched) {
             StartSequence("LaunchSonicWave");
         }
     }
+    // The pickup leaves play after every contact, also when its effect was refused.
+    if (auto* pickup = touched.GetComponent<PowerUp>()) {
+        pickup->ResetThis();
+    }
 }
 
 void PlayerManager::UpdateMission(std::string_view name) {
@@ -181,6 +192,13 @@ void PlayerManager::UpdateMission(std::string_view name) {
 }
 
 void PlayerManager::PlayExplosion(SceneObject& expParent) {
+    if (expParent.Name() == "Torpedo") {
+        // The torpedo explodes where it is and goes back to its pool.
+        if (Torpedo* torpedo = TorpedoOf(expParent)) {
+            torpedo->TargetHit(true);
+        }
+        return;
+    }
     PlayChildEmitter(expParent, "ExplosionParticle");
     TakeOutOfPlay(expParent);
 }

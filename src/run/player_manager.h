@@ -107,6 +107,9 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
     Sequence MoveToPosition(SceneObject* obj, Vec3 endPos, float time, bool enableSub);
     /// Puts the submarine back at its starting x for a new run; with
     /// `moveToStart` it then moves to its cruising x and the controls come on.
+    /// Ends the power-up effects without their endings, clears the crash
+    /// (sinking too), gives the shield's collider its scene-start state and
+    /// puts the sonic wave back to rest.
     void ResetStatus(bool moveToStart);
     /// Freezes the submarine's timed sequences and pauses the bubbles.
     void Pause();

@@ -1,5 +1,6 @@
 #include "run/sonic_wave.h"
 
+#include "level/torpedo.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -22,6 +23,13 @@ void SonicWave::OnTriggerEnter(Collider& other) {
     const std::string_view name = touched.Name();
     if (IsMineOrLaser(name)) {
         PlayExplosion(touched);
+    } else if (name == "Torpedo") {
+        // A spent wave lets torpedoes pass.
+        Torpedo* torpedo = touched.Parent() != nullptr ? touched.Parent()->GetComponent<Torpedo>() : nullptr;
+        if (!canDisable && torpedo != nullptr) {
+            GetScene().Events().Emit("waveDestroyed", touched.Tag(), touched.Name(), 1.0);
+            torpedo->TargetHit(true);
+        }
     } else if (name == "ResetTriggerer" && touched.Tag() == "Obstacles" && canDisable) {
         ResetThis();
     }

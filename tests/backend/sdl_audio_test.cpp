@@ -1,12 +1,10 @@
 #include "backend/sdl/sdl_audio.h"
-
 #include "backend/sdl/sound_bank.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace dw {
 namespace {
@@ -16,8 +14,8 @@ TEST(SoundBankTest, EveryClipIsAudibleBoundedAndUnknownNamesGetTheBlip) {
     const std::vector<float>& blip = bank.Clip("no-such-clip");
     ASSERT_FALSE(blip.empty());
     EXPECT_FALSE(bank.Knows("no-such-clip"));
-    for (const char* name : {"coin", "explosion", "crash", "climb", "pickup", "shield", "speed", "wave", "revive",
-                             "torpedo", "warning", "laser", "click", "music"}) {
+    for (const char* name : {"coin", "explosion", "crash", "climb", "pickup", "shield", "speed", "wave",
+                             "revive", "torpedo", "warning", "laser", "click", "music"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(bank.Knows(name));
         const std::vector<float>& clip = bank.Clip(name);

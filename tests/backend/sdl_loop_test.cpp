@@ -1,11 +1,9 @@
-#include "backend/sdl/sdl_loop.h"
-
 #include "backend/headless/headless_backend.h"
+#include "backend/sdl/sdl_loop.h"
 #include "platform/scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -18,8 +16,12 @@ TEST(SdlLoopTest, CapDeltaKeepsDeltasBetweenZeroAndOneTwentieth) {
         float expected;
     };
     const DeltaCase kCases[] = {
-        {1.0 / 60.0, 1.0f / 60.0f}, {0.05, 0.05f},  {0.3, 1.0f / 20.0f},
-        {-0.01, 0.0f},              {0.0, 0.0f},    {std::numeric_limits<double>::quiet_NaN(), 0.0f},
+        {1.0 / 60.0, 1.0f / 60.0f},
+        {0.05, 0.05f},
+        {0.3, 1.0f / 20.0f},
+        {-0.01, 0.0f},
+        {0.0, 0.0f},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0f},
         {std::numeric_limits<double>::infinity(), 1.0f / 20.0f},
     };
     for (const DeltaCase& c : kCases) {

@@ -19,8 +19,9 @@ constexpr Color kGreenColor{0, 1, 0, 1};
 const char* const kWhiteSquareSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#fff"/></svg>)";
 // Left half blue, right half yellow: shows where each repeat of a tiled texture starts.
-const char* const kHalvesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
-                               R"(<rect width="50" height="50" fill="#00f"/><rect x="50" width="50" height="50" fill="#ff0"/></svg>)";
+const char* const kHalvesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
+    R"(<rect width="50" height="50" fill="#00f"/><rect x="50" width="50" height="50" fill="#ff0"/></svg>)";
 
 using SdlScenePainterTest = SdlTestWindow;
 
@@ -264,8 +265,11 @@ TEST(ViewTransformTest, NothingIsVisibleWithoutHeight) {
         float orthographicSize;
         bool visible;
     };
-    const ViewCase kCases[] = {{1280, 720, 5.0f, true}, {1280, 0, 5.0f, false}, {0, 720, 5.0f, false},
-                               {1280, 720, 0.0f, false}, {1280, 720, -1.0f, false}};
+    const ViewCase kCases[] = {{1280, 720, 5.0f, true},
+                               {1280, 0, 5.0f, false},
+                               {0, 720, 5.0f, false},
+                               {1280, 720, 0.0f, false},
+                               {1280, 720, -1.0f, false}};
     for (const ViewCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " size " << c.orthographicSize);
         Camera camera;

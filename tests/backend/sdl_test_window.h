@@ -7,11 +7,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

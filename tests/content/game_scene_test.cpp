@@ -7,7 +7,9 @@
 #include "interface/resolution_manager.h"
 #include "level/level_edge.h"
 #include "level/obstacles.h"
+#include "level/power_up.h"
 #include "level/power_up_main.h"
+#include "level/torpedo.h"
 #include "level/torpedo_main.h"
 #include "platform/preferences.h"
 #include "progress/mission_manager.h"
@@ -29,16 +31,22 @@ template <class T> std::uint32_t OrderOf(const Scene& scene) {
 TEST(GameSceneTest, ManagersTickInFrameOrder) {
     Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_order"});
     BuildGameScene(scene);
-    const std::uint32_t order[] = {OrderOf<InputManager>(scene), OrderOf<PlayerManager>(scene),
-                                   OrderOf<LevelGenerator>(scene), OrderOf<TorpedoMain>(scene),
-                                   OrderOf<PowerUpMain>(scene),   OrderOf<GUIManager>(scene)};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        EXPECT_LT(order[i - 1], order[i]) << "manager " << i;
+    const std::uint32_t input = OrderOf<InputManager>(scene);
+    const std::uint32_t player = OrderOf<PlayerManager>(scene);
+    const std::uint32_t level = OrderOf<LevelGenerator>(scene);
+    const std::uint32_t gui = OrderOf<GUIManager>(scene);
+    EXPECT_LT(input, player);
+    EXPECT_LT(player, level);
+    // The pools and the torpedoes and pickups that move themselves.
+    for (const std::uint32_t pool : {OrderOf<TorpedoMain>(scene), OrderOf<Torpedo>(scene), OrderOf<PowerUpMain>(scene),
+                                     OrderOf<PowerUp>(scene)}) {
+        EXPECT_GT(pool, level);
+        EXPECT_LT(pool, gui);
     }
     for (const std::uint32_t later : {OrderOf<LevelManager>(scene), OrderOf<MissionManager>(scene),
                                       OrderOf<ResolutionManager>(scene), OrderOf<LevelEdge>(scene),
                                       OrderOf<Obstacles>(scene)}) {
-        EXPECT_GT(later, order[5]);
+        EXPECT_GT(later, gui);
     }
 }
 

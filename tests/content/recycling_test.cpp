@@ -1,5 +1,7 @@
 #include "game_fixture.h"
+#include "level/power_up.h"
 #include "level/power_up_main.h"
+#include "level/torpedo.h"
 #include "level/torpedo_main.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +39,13 @@ class LevelWatch {
         const LevelGenerator& level = *LevelGenerator::Instance();
         layers_ = {level.secondLayer, level.thirdLayer, level.fourthLayer};
         groups_ = level.obstacles;
-        // Layer pieces that are active at the first check were taken from their lists by then.
-        powerUps_ = level.powerUpMain->inactive;
-        torpedoes_ = level.torpedoMain->inactive;
+        // The pools fill their lists from their children at scene start.
+        for (const SceneObject* child : level.powerUpMain->Object().Children()) {
+            powerUps_.push_back(child->GetComponent<PowerUp>());
+        }
+        for (const SceneObject* child : level.torpedoMain->Object().Children()) {
+            torpedoes_.push_back(child->GetComponent<Torpedo>());
+        }
     }
 
     /// A description of the first thing wrong in this frame, or empty.
@@ -116,6 +122,8 @@ TEST(RecyclingTest, TenMinuteRunKeepsEveryPieceInOneListAndNoSeamOpens) {
     LevelWatch watch;
     int groupSpawns = 0;
     int layerRecycles = 0;
+    std::size_t pickupsInPlay = 0;
+    std::size_t torpedoesInPlay = 0;
     for (int frame = 0; frame < 36000; ++frame) {
         run->Step();
         const std::string problem = watch.Check();
@@ -124,6 +132,9 @@ TEST(RecyclingTest, TenMinuteRunKeepsEveryPieceInOneListAndNoSeamOpens) {
         }
         groupSpawns += CountEvents(scene, "spawn", "Obstacles");
         layerRecycles += CountEvents(scene, "recycle", "FourthLayer");
+        const LevelGenerator& level = *LevelGenerator::Instance();
+        pickupsInPlay = std::max(pickupsInPlay, level.powerUpMain->activated.size());
+        torpedoesInPlay = std::max(torpedoesInPlay, level.torpedoMain->activated.size());
     }
     std::printf("speed factor %.2f after ten minutes; least overlap far %.2f, middle %.2f, near %.2f\n",
                 static_cast<double>(LevelGenerator::Instance()->scrollSpeed),
@@ -133,6 +144,8 @@ TEST(RecyclingTest, TenMinuteRunKeepsEveryPieceInOneListAndNoSeamOpens) {
     EXPECT_GT(level.scrollSpeed, 3.0f) << "the run reached the fastest speeds";
     EXPECT_GT(groupSpawns, 100);
     EXPECT_GT(layerRecycles, 100);
+    EXPECT_GE(pickupsInPlay, 1u);
+    EXPECT_GE(torpedoesInPlay, 2u);
     EXPECT_FALSE(scene.GetLog().Contains(LogLevel::Warning, "has no idle piece left"));
     for (const float overlap : watch.SmallestOverlap()) {
         EXPECT_GE(overlap, 0.0f);

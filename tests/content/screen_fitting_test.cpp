@@ -47,7 +47,8 @@ TEST(ScreenFittingTest, SceneFollowsTheScreenAspect) {
         EXPECT_FLOAT_EQ(gui.mainMenuElements[10]->Position().x, 10.0f);
         EXPECT_FLOAT_EQ(gui.guiTexts[0]->Object().Position().x, -(e - 5.0f));
         EXPECT_FLOAT_EQ(gui.guiTexts[1]->Object().Position().x, e - 5.0f);
-        EXPECT_FLOAT_EQ(gui.bestDist->Object().Position().x, -(0.5f * e - 20.0f));
+        EXPECT_FLOAT_EQ(gui.headerLefts[0]->Position().x, -(0.5f * e - 20.0f));
+        EXPECT_FLOAT_EQ(gui.headerRights[0]->Position().x, 0.5f * e - 15.0f);
     }
 }
 

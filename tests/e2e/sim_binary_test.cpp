@@ -113,6 +113,12 @@ TEST_F(SimBinaryTest, BadOptionsAndUnknownButtonsExitWithCodeTwo) {
     const Result button = Sim("--frames 20 --input " + Path("script.txt"));
     EXPECT_EQ(button.exitCode, 2);
     EXPECT_NE(button.err.find("line 1: frame 5: no button named Nowhere"), std::string::npos) << button.err;
+
+    // The shop button rides on the closed top panel, above the screen.
+    Write("hidden.txt", "# the top panel is closed\n7 button Shop\n");
+    const Result hidden = Sim("--frames 20 --input " + Path("hidden.txt"));
+    EXPECT_EQ(hidden.exitCode, 2);
+    EXPECT_NE(hidden.err.find("line 2: frame 7: button Shop is not on the screen"), std::string::npos) << hidden.err;
 }
 
 TEST_F(SimBinaryTest, UntilEndRunsToTheEndScreenAndBanksTheCoins) {

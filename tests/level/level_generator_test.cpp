@@ -385,14 +385,14 @@ TEST(LevelGeneratorTest, GenerationWaitsCountOnlyRunningTime) {
             s.Run(64);
             s.level->Resume();
         }
-        const long powerUps = s.CountEvents("powerUpDue");
-        const long torpedoes = s.CountEvents("torpedoDue");
+        const long powerUps = s.CountEvents("pickupPlaced");
+        const long torpedoes = s.CountEvents("indicatorShown");
         s.Step();
         ++runningFrames;
-        if (firstPowerUp < 0 && s.CountEvents("powerUpDue") > powerUps) {
+        if (firstPowerUp < 0 && s.CountEvents("pickupPlaced") > powerUps) {
             firstPowerUp = runningFrames;
         }
-        if (s.CountEvents("torpedoDue") > torpedoes) {
+        if (s.CountEvents("indicatorShown") > torpedoes) {
             if (firstTorpedo < 0) {
                 firstTorpedo = runningFrames;
             }

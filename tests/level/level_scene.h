@@ -6,7 +6,10 @@
 #include "level/level_edge.h"
 #include "level/level_generator.h"
 #include "level/obstacles.h"
+#include "level/power_up.h"
 #include "level/power_up_main.h"
+#include "level/torpedo.h"
+#include "level/torpedo_indicator.h"
 #include "level/torpedo_main.h"
 #include "platform/collider.h"
 #include "platform/render.h"
@@ -58,6 +61,9 @@ struct LevelSceneConfig {
     int middlePieces = 2;
     int nearPieces = 2;
     int groups = 2;
+    /// The pickups of the pool, by name; the first is "Shield".
+    std::vector<std::string> pickupNames = {"Shield", "ExtraSpeed", "SonicWave", "Revive"};
+    int torpedoCount = 3;
     std::uint64_t seed = 1;
     float dtSec = kFixedDeltaSec;
 };
@@ -70,14 +76,19 @@ struct RecordedEvent {
     double value;
 };
 
-/// The level scroller with its pools, a few pieces of each kind parked at
-/// their park x, the hangar, the sea floor and a left edge at x -60. The
-/// managers it calls out to sit on an inactive object: they are found by
-/// their accessors but neither start nor tick.
+/// The level scroller with its pools (pickups and torpedoes at their rest
+/// places right of the screen), a few pieces of each kind parked at their park x, the hangar, the sea floor
+/// and a left edge at x -60. The managers it calls out to sit on an inactive object: they are found by their
+/// accessors but neither start nor tick.
 class LevelScene {
   public:
     static constexpr float kEdgeX = -60.0f;
     static constexpr float kResetOffset = 60.0f; // local x of a piece's "ResetTriggerer"
+    static constexpr Vec3 kPickupRest{90.0f, 0.0f, 0.0f};
+    static constexpr Vec3 kBodyRest{95.0f, 0.0f, 0.0f};
+    static constexpr Vec3 kExplosionRest{100.0f, 0.0f, 0.0f};
+    static constexpr float kTorpedoSpeed = 60.0f;
+    static constexpr float kPickupSpeed = 20.0f;
 
     explicit LevelScene(LevelSceneConfig config = {})
         : scene(SceneConfig{config.seed, {}, false}), runner(scene, config.dtSec) {
@@ -102,13 +113,23 @@ class LevelScene {
 
         SceneObject& torpedoObject = scene.CreateObject("Torpedoes");
         torpedoes = &torpedoObject.AddComponent<TorpedoMain>();
-        torpedoRecorder =
-            &scene.CreateObject("Torpedo0", "Untagged", &torpedoObject).AddComponent<MessageRecorder>();
+        torpedoes->movementSpeed = kTorpedoSpeed;
+        for (int i = 0; i < config.torpedoCount; ++i) {
+            torpedoList.push_back(&MakeTorpedo("Torpedo" + std::to_string(i), torpedoObject));
+        }
+        if (!torpedoList.empty()) {
+            torpedoRecorder = &torpedoList.front()->Object().AddComponent<MessageRecorder>();
+        }
         level->torpedoMain = torpedoes;
         SceneObject& pickupObject = scene.CreateObject("PowerUps");
         pickups = &pickupObject.AddComponent<PowerUpMain>();
-        pickupRecorder =
-            &scene.CreateObject("Shield", "PowerUps", &pickupObject).AddComponent<MessageRecorder>();
+        pickups->horizontalSpeed = kPickupSpeed;
+        for (const std::string& name : config.pickupNames) {
+            pickupList.push_back(&MakePickup(name, pickupObject));
+        }
+        if (!pickupList.empty()) {
+            pickupRecorder = &pickupList.front()->Object().AddComponent<MessageRecorder>();
+        }
         level->powerUpMain = pickups;
 
         for (int i = 0; i < config.farPieces; ++i) {
@@ -188,6 +209,8 @@ class LevelScene {
     Renderer* sand = nullptr;
     TorpedoMain* torpedoes = nullptr;
     PowerUpMain* pickups = nullptr;
+    std::vector<Torpedo*> torpedoList;
+    std::vector<PowerUp*> pickupList;
     MessageRecorder* torpedoRecorder = nullptr;
     MessageRecorder* pickupRecorder = nullptr;
     std::vector<SceneObject*> far, middle, near, groups;
@@ -197,6 +220,34 @@ class LevelScene {
     std::vector<RecordedEvent> events;
 
   private:
+    /// A pickup at its rest place right of the screen, with a collider and a hidden trail.
+    PowerUp& MakePickup(const std::string& name, SceneObject& pool) {
+        SceneObject& object = scene.CreateObject(name, "PowerUps", &pool);
+        object.SetPosition(kPickupRest, Motion::Teleport);
+        object.AddComponent<BoxCollider>(Vec2{2.0f, 2.0f});
+        PowerUp& pickup = object.AddComponent<PowerUp>();
+        pickup.parent = pickups;
+        pickup.trail = &scene.CreateObject("Trail", "Untagged", &object);
+        return pickup;
+    }
+
+    /// A torpedo root with its body, indicator and explosion at their rest places.
+    Torpedo& MakeTorpedo(const std::string& name, SceneObject& pool) {
+        SceneObject& root = scene.CreateObject(name, "Untagged", &pool);
+        Torpedo& torpedo = root.AddComponent<Torpedo>();
+        torpedo.parent = torpedoes;
+        torpedo.torpedo = &scene.CreateObject("Torpedo", "Obstacles", &root);
+        torpedo.torpedo->SetPosition(kBodyRest, Motion::Teleport);
+        torpedo.torpedo->AddComponent<BoxCollider>(Vec2{3.0f, 1.0f});
+        torpedo.indicator = &scene.CreateObject("Indicator", "Untagged", &root);
+        torpedo.indicator->SetPosition(Torpedo::kIndicatorRest, Motion::Teleport);
+        torpedo.indicator->AddComponent<TorpedoIndicator>();
+        SceneObject& explosion = scene.CreateObject("Explosion", "Particle", &root);
+        explosion.SetPosition(kExplosionRest, Motion::Teleport);
+        torpedo.explosion = &explosion.AddComponent<ParticleEmitter>();
+        return torpedo;
+    }
+
     SceneObject& MakeTrigger(const std::string& name, const std::string& tag, SceneObject& parent, float x) {
         SceneObject& trigger = scene.CreateObject(name, tag, &parent);
         trigger.SetLocalPosition(Vec3{x, 0.0f, 0.0f}, Motion::Teleport);

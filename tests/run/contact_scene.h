@@ -1,7 +1,11 @@
 #pragma once
 
+#include "level/power_up.h"
+#include "level/torpedo.h"
+#include "level/torpedo_indicator.h"
 #include "run/run_scene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,62 @@ namespace dw {
 /// The run's managers and the submarine, with helpers that put level objects
 /// against the hull and count what the submarine reported.
 struct ContactScene : RunScene {
+    /// Where idle torpedo bodies and pickups wait, far right of the screen.
+    static constexpr Vec3 kRest{150.0f, -10.0f, 2.0f};
+
+    /// Two torpedoes in the level's pool.
+    ContactScene() {
+        SceneObject& pool = level->torpedoMain->Object();
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& root = scene.CreateObject("TorpedoRoot" + std::to_string(i), "Untagged", &pool);
+            Torpedo& torpedo = root.AddComponent<Torpedo>();
+            torpedo.parent = level->torpedoMain;
+            torpedo.torpedo = &scene.CreateObject("Torpedo", "Obstacles", &root);
+            torpedo.torpedo->SetPosition(kRest, Motion::Teleport);
+            torpedo.torpedo->AddComponent<BoxCollider>(Vec2{3.0f, 1.0f});
+            torpedo.indicator = &scene.CreateObject("Indicator", "Untagged", &root);
+            torpedo.indicator->AddComponent<TorpedoIndicator>();
+            SceneObject& explosion = scene.CreateObject("Explosion", "Particle", &root);
+            explosion.SetPosition(kRest, Motion::Teleport);
+            torpedo.explosion = &explosion.AddComponent<ParticleEmitter>();
+            torpedoes.push_back(&torpedo);
+        }
+    }
+
+    /// A pickup of the level's pool, idle at its rest place; made before the scene starts.
+    PowerUp& Pickup(const std::string& name) {
+        SceneObject& object = scene.CreateObject(name, "PowerUps", &level->powerUpMain->Object());
+        object.SetPosition(kRest, Motion::Teleport);
+        object.AddComponent<BoxCollider>(Vec2{2.0f, 2.0f});
+        PowerUp& pickup = object.AddComponent<PowerUp>();
+        pickup.parent = level->powerUpMain;
+        return pickup;
+    }
+    /// Puts a pickup in play on the hull; the next frame's contacts meet it.
+    void PickupOnHull(PowerUp& pickup) {
+        pickup.Object().SetPosition(parts.sub.Position(), Motion::Teleport);
+        level->powerUpMain->inactive.clear();
+        level->powerUpMain->activated.push_back(&pickup);
+        pickup.Setup(0.0f, 0.0f, 0.0f);
+    }
+    /// Sends an idle torpedo's body flying left at `speed` units/s from `at`.
+    Torpedo& FlyTorpedo(Vec2 at, float speed) {
+        Torpedo& torpedo = *level->torpedoMain->inactive.front();
+        level->torpedoMain->inactive.erase(level->torpedoMain->inactive.begin());
+        level->torpedoMain->activated.push_back(&torpedo);
+        torpedo.torpedo->SetPosition(Vec3{at.x, at.y, 2.0f}, Motion::Teleport);
+        torpedo.torpedo->SetActive(true);
+        torpedo.speed = speed;
+        torpedo.canMove = true;
+        return torpedo;
+    }
+    /// The torpedo has exploded and is idle in its pool again.
+    bool ExplodedAndIdle(const Torpedo& torpedo) const {
+        const std::vector<Torpedo*>& idle = level->torpedoMain->inactive;
+        return torpedo.explosion->PlayCount() > 0 && !torpedo.canMove && !torpedo.torpedo->ActiveSelf() &&
+               std::find(idle.begin(), idle.end(), &torpedo) != idle.end();
+    }
+
     /// Mission slots that count mines, lasers and torpedoes (in that order).
     void CountHazardMissions() {
         missions->missions = {Counter(MissionType::Mine), Counter(MissionType::Laser), Counter(MissionType::Torpedo)};
@@ -18,6 +78,11 @@ struct ContactScene : RunScene {
     void CountPickupMissions() {
         missions->missions = {Counter(MissionType::ExtraSpeed), Counter(MissionType::Shield),
                               Counter(MissionType::SonicWave)};
+    }
+    /// Mission slots that count every pickup, then Revive pickups, then mines.
+    void CountAnyPickupMissions() {
+        missions->missions = {Counter(MissionType::PowerUps), Counter(MissionType::Revive),
+                              Counter(MissionType::Mine)};
     }
     /// Progress of mission slot `i`.
     std::int32_t Counted(std::size_t i) const {
@@ -83,6 +148,15 @@ struct ContactScene : RunScene {
         }
         return -1.0;
     }
+    /// True when an event `ev` named `name` was emitted in the current frame.
+    bool Emitted(std::string_view ev, std::string_view name) {
+        for (const GameEvent& e : scene.Events().Frame()) {
+            if (e.ev == ev && e.name == name) {
+                return true;
+            }
+        }
+        return false;
+    }
     /// Counts the events `ev` over `frames` frames.
     int Count(int frames, std::string_view ev) {
         int count = 0;
@@ -94,6 +168,8 @@ struct ContactScene : RunScene {
         }
         return count;
     }
+
+    std::vector<Torpedo*> torpedoes;
 
   private:
     static MissionTemplate Counter(MissionType type) {

@@ -242,22 +242,28 @@ TEST_F(ContactTest, AnObjectOnTheHullAndTheShieldAtOnceIsOneContact) {
     for (const BothCollidersCase& c : cases) {
         SCOPED_TRACE(c.name);
         ContactScene world;
-        if (std::string(c.tag) == "PowerUps") {
+        const bool pickup = std::string(c.tag) == "PowerUps";
+        if (pickup) {
             world.CountPickupMissions();
         } else {
             world.CountHazardMissions();
         }
+        PowerUp& powerUp = world.Pickup(c.name);
         world.StartRun();
         world.player.RaiseShield();
         world.parts.ShowShield();
         world.runner.Step();
-        world.OnHull(c.name, c.tag);
+        if (pickup) {
+            world.PickupOnHull(powerUp); // it stays live at its rest place after the first contact
+        } else {
+            world.OnHull(c.name, c.tag);
+        }
         EXPECT_EQ(world.Count(5, c.event), 1);
         EXPECT_EQ(world.Counted(c.missionSlot), 1);
     }
 }
 
-TEST_F(ContactTest, NoHazardSlipsPastTheSubmarineAtFactorThreeAndTwentyFramesPerSecond) {
+TEST_F(ContactTest, NoMineSlipsPastTheSubmarineAtFactorThreeAndTwentyFramesPerSecond) {
     for (const float startX : {60.0f, 67.5f, 71.3f}) {
         SCOPED_TRACE(startX);
         ContactScene world;
@@ -278,6 +284,110 @@ TEST_F(ContactTest, NoHazardSlipsPastTheSubmarineAtFactorThreeAndTwentyFramesPer
         EXPECT_EQ(world.Count(12, "hazard"), 1);
         EXPECT_TRUE(ContactScene::Exploding(mine));
         EXPECT_LT(group.Position().x, -60.0f); // it has gone past
+    }
+}
+
+struct PickupCase {
+    const char* name;
+    bool PlayerManager::*flag; // the effect's flag; nullptr: the wave object's activity
+};
+
+TEST_F(ContactTest, EachPickupCountsForTheMissionsAndTakesEffectOnlyWithTheControlsOn) {
+    const PickupCase cases[] = {{"ExtraSpeed", &PlayerManager::inExtraSpeed},
+                                {"Shield", &PlayerManager::shieldActive},
+                                {"Revive", &PlayerManager::hasRevive},
+                                {"SonicWave", nullptr}};
+    for (const PickupCase& c : cases) {
+        for (const bool controlsOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (controlsOn ? ", controls on" : ", controls off"));
+            ContactScene world;
+            world.CountAnyPickupMissions();
+            PowerUp& pickup = world.Pickup(c.name);
+            world.StartRun();
+            if (!controlsOn) {
+                world.Pause();
+            }
+            world.PickupOnHull(pickup);
+            world.runner.Step();
+            EXPECT_TRUE(world.Emitted("pickupCollected", c.name));
+            // Back in its pool at its rest place, whether or not it took effect.
+            EXPECT_EQ(pickup.Object().Position(), ContactScene::kRest);
+            EXPECT_FALSE(pickup.canMove);
+            EXPECT_TRUE(world.level->powerUpMain->activated.empty());
+            EXPECT_EQ(world.Counted(0), 1);
+            EXPECT_EQ(world.Counted(1), std::string(c.name) == "Revive" ? 1 : 0);
+            const bool effect = c.flag != nullptr ? world.player.*c.flag : world.parts.waveObject.ActiveSelf();
+            EXPECT_EQ(effect, controlsOn);
+            EXPECT_EQ(world.player.PowerUpUsed(), controlsOn && std::string(c.name) != "Revive");
+        }
+    }
+}
+
+TEST_F(ContactTest, ACollectedReviveShowsItsMarkerAndStopsFurtherRevivePickups) {
+    PowerUp& revive = run.Pickup("Revive");
+    run.StartRun();
+    run.PickupOnHull(revive);
+    run.runner.Step();
+    EXPECT_TRUE(Player().HasRevive());
+    EXPECT_TRUE(run.gui->mainGUIElements[1]->ActiveSelf());
+    EXPECT_FALSE(run.level->powerUpMain->canGenerateRevive);
+}
+
+struct TorpedoCase {
+    const char* name;
+    bool shield;
+    bool extraSpeed;
+    bool sinking;
+    bool crashes;
+};
+
+TEST_F(ContactTest, ATouchedTorpedoAlwaysExplodesWhereItIsAndReturnsToItsPool) {
+    const TorpedoCase cases[] = {
+        {"unprotected", false, false, false, true},
+        {"shield", true, false, false, false},
+        {"extra speed", false, true, false, false},
+        {"sinking", false, false, true, false},
+    };
+    for (const TorpedoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactScene world;
+        world.CountHazardMissions();
+        world.StartRun();
+        if (c.shield) {
+            world.player.RaiseShield();
+        }
+        if (c.extraSpeed) {
+            world.player.ExtraSpeed();
+        }
+        world.RestAt(5.0f);
+        if (c.sinking) {
+            world.OnHull("Mine");
+            world.runner.Step();
+        }
+        const Vec3 sub = world.parts.sub.Position();
+        Torpedo& torpedo = world.FlyTorpedo({sub.x + 6.0f, sub.y}, 60.0f);
+        EXPECT_EQ(world.Count(12, "crash"), c.crashes ? 1 : 0);
+        EXPECT_TRUE(world.ExplodedAndIdle(torpedo));
+        EXPECT_EQ(world.Counted(2), 1);
+        EXPECT_EQ(world.player.Crashed(), c.crashes || c.sinking);
+    }
+}
+
+TEST_F(ContactTest, NoTorpedoSlipsPastTheSubmarineAtFactorThreeAndTwentyFramesPerSecond) {
+    // A torpedo of 60 units/s at the start speed flies at 7.5 times that at factor 3: 22.5 units a frame.
+    for (const float startX : {60.0f, 66.0f, 71.3f}) {
+        SCOPED_TRACE(startX);
+        ContactScene world;
+        world.StartRun();
+        world.runner.SetDeltaSec(1.0f / 20.0f);
+        world.player.ExtraSpeed();
+        world.player.DisableControls();
+        world.runner.Step();
+        const float speed = 60.0f * world.level->SpeedMultiplier();
+        ASSERT_NEAR(speed, 450.0f, 1e-3f);
+        Torpedo& torpedo = world.FlyTorpedo({startX, world.parts.sub.Position().y}, speed);
+        EXPECT_EQ(world.Count(10, "hazard"), 1);
+        EXPECT_TRUE(world.ExplodedAndIdle(torpedo));
     }
 }
 

@@ -41,7 +41,7 @@ TEST_F(PowerUpEffectsTest, ExtraSpeedHoldsFactorThreeForThreeUnpausedSecondsThen
         ASSERT_NEAR(before, 0.55f, 1e-3f);
 
         world.player.ExtraSpeed();
-        EXPECT_TRUE(HasEvent(world.scene, "powerUpBegin"));
+        EXPECT_TRUE(world.Emitted("powerUpBegin", "ExtraSpeed"));
         EXPECT_TRUE(world.player.inExtraSpeed && !world.player.canSink && world.player.PowerUpUsed());
         EXPECT_TRUE(world.player.speedParticle->ActiveSelf() && world.player.speedTrail->ActiveSelf());
         const double start = world.scene.GetTime().Clock();
@@ -56,7 +56,7 @@ TEST_F(PowerUpEffectsTest, ExtraSpeedHoldsFactorThreeForThreeUnpausedSecondsThen
         ASSERT_TRUE(world.runner.RunUntil([&] { return !world.player.inExtraSpeed; }, 400));
         EXPECT_NEAR(world.scene.GetTime().Clock() - start, c.seconds, 1.5 / 60.0);
         EXPECT_EQ(world.level->scrollSpeed, before);
-        EXPECT_TRUE(HasEvent(world.scene, "powerUpEnd"));
+        EXPECT_TRUE(world.Emitted("powerUpEnd", "ExtraSpeed"));
         EXPECT_TRUE(world.player.canSink);
         EXPECT_FALSE(world.player.speedParticle->ActiveSelf() || world.player.speedTrail->ActiveSelf());
         world.runner.Step(); // the ramp sets the speed for the distance reached
@@ -104,6 +104,7 @@ TEST_F(PowerUpEffectsTest, AShieldLastsUntilAHitShrinksItInPointThreeFiveSeconds
     run.StartRun();
     Player().RaiseShield();
     EXPECT_TRUE(Player().shieldActive && Player().PowerUpUsed());
+    EXPECT_TRUE(run.Emitted("powerUpBegin", "Shield"));
     EXPECT_EQ(run.parts.pilot.CurrentState(), "shield");
     run.parts.ShowShield();
     run.runner.RunFrames(120);
@@ -123,7 +124,7 @@ TEST_F(PowerUpEffectsTest, AShieldLastsUntilAHitShrinksItInPointThreeFiveSeconds
     EXPECT_TRUE(Player().shieldActive);
 
     ASSERT_TRUE(run.runner.RunUntil([&] { return !Player().shieldActive; }, 60));
-    EXPECT_TRUE(HasEvent(run.scene, "powerUpEnd"));
+    EXPECT_TRUE(run.Emitted("powerUpEnd", "Shield"));
     EXPECT_NEAR(run.scene.GetTime().Clock() - hit, 0.4, 1.5 / 60.0);
     EXPECT_EQ(run.parts.pilot.CurrentState(), "player");
 }
@@ -150,6 +151,7 @@ TEST_F(PowerUpEffectsTest, TheWaveSweepsToFifteenPastTheRightEdgeInOnePointTwoFi
     LaunchWave(50.0f);
     EXPECT_TRUE(Wave().ActiveSelf());
     EXPECT_TRUE(HasEvent(run.scene, "waveLaunched"));
+    EXPECT_TRUE(run.Emitted("powerUpBegin", "SonicWave"));
     EXPECT_TRUE(Player().PowerUpUsed());
     const double start = run.scene.GetTime().Clock();
     ASSERT_TRUE(run.runner.RunUntil([&] { return Wave().Position() == Vec3{65.0f, 0.0f, -5.0f}; }, 100));
@@ -160,15 +162,18 @@ TEST_F(PowerUpEffectsTest, TheWaveSweepsToFifteenPastTheRightEdgeInOnePointTwoFi
     EXPECT_TRUE(Wave().ActiveSelf()); // spent, parked past the edge
 }
 
-TEST_F(PowerUpEffectsTest, TheWaveDestroysTheHazardsAheadAndNothingBehindAndNoCoin) {
+TEST_F(PowerUpEffectsTest, TheWaveDestroysTheHazardsAndTorpedoesAheadAndNothingBehindAndNoCoin) {
     run.StartRun();
     SceneObject& behind = run.Element("Mine", {-85.0f, 10.0f});
     SceneObject& mine = run.Element("Mine", {-20.0f, 20.0f});
     SceneObject& laser = run.Element("LaserBeam", {30.0f, -20.0f});
     SceneObject& coin = run.Element("Coin", {10.0f, 0.0f});
     run.runner.Step();
+    Torpedo& torpedo = run.FlyTorpedo({40.0f, -10.0f}, 60.0f);
     LaunchWave(50.0f);
     run.runner.RunFrames(90);
+
+    EXPECT_TRUE(run.ExplodedAndIdle(torpedo));
 
     EXPECT_TRUE(ContactScene::Hidden(mine) && ContactScene::Exploding(mine));
     EXPECT_TRUE(ContactScene::Hidden(laser) && ContactScene::Exploding(laser));
@@ -177,7 +182,7 @@ TEST_F(PowerUpEffectsTest, TheWaveDestroysTheHazardsAheadAndNothingBehindAndNoCo
     EXPECT_FALSE(Player().Crashed());
 }
 
-TEST_F(PowerUpEffectsTest, ASpentWaveRemovesMinesSilentlyAndGoesToRestAtAGroupsResetTrigger) {
+TEST_F(PowerUpEffectsTest, ASpentWaveRemovesMinesSilentlyLetsTorpedoesPassAndRestsAtAGroupsResetTrigger) {
     run.StartRun();
     LaunchWave(50.0f);
     run.runner.RunFrames(60); // parked, still live
@@ -188,9 +193,13 @@ TEST_F(PowerUpEffectsTest, ASpentWaveRemovesMinesSilentlyAndGoesToRestAtAGroupsR
     ASSERT_TRUE(run.runner.RunUntil([&] { return run.parts.wave.CanDisable(); }, 100));
 
     SceneObject& mine = run.Element("Mine", {65.0f, 5.0f});
+    Torpedo& torpedo = run.FlyTorpedo({75.0f, -5.0f}, 60.0f);
     run.runner.Step();
     EXPECT_TRUE(ContactScene::Hidden(mine));
     EXPECT_FALSE(ContactScene::Exploding(mine));
+    run.runner.RunFrames(20);
+    EXPECT_LT(torpedo.torpedo->Position().x, 60.0f); // passed through the spent wave
+    EXPECT_TRUE(torpedo.canMove);
 
     // A second wave from the parked spot: no sweep across the screen, still spent.
     LaunchWave(50.0f);
@@ -203,7 +212,7 @@ TEST_F(PowerUpEffectsTest, ASpentWaveRemovesMinesSilentlyAndGoesToRestAtAGroupsR
     EXPECT_FALSE(Wave().ActiveSelf());
     EXPECT_EQ(Wave().LocalPosition(), SonicWave::kRestPosition);
     EXPECT_FALSE(run.parts.wave.CanDisable());
-    EXPECT_TRUE(HasEvent(run.scene, "powerUpEnd"));
+    EXPECT_TRUE(run.Emitted("powerUpEnd", "SonicWave"));
 }
 
 TEST_F(PowerUpEffectsTest, ANewRunPutsAWaveThatIsOutBackToRest) {

@@ -12,11 +12,15 @@ class ReviveTest : public ::testing::Test {
   protected:
     PlayerManager& Player() { return run.player; }
     float Y() const { return run.parts.sub.Position().y; }
-    /// Crashes, settles and waits until the prompt would open, 1 s after the level has stopped.
+    /// Crashes, settles and waits for the revive prompt.
     void CrashUntilThePrompt() {
         ASSERT_TRUE(run.CrashAndSettle());
-        ASSERT_GE(run.SecondsUntil("levelStopped", 400), 0.0);
-        run.runner.RunFrames(61);
+        ASSERT_GE(run.SecondsUntil("revivePrompt", 400), 0.0);
+    }
+    /// Accepts the prompt that is up and runs until the revive begins.
+    void AcceptRevive() {
+        run.gui->ActivateRevive();
+        ASSERT_GE(run.SecondsUntil("revive", 120), 0.0);
     }
 
     ContactScene run;
@@ -34,10 +38,9 @@ TEST_F(ReviveTest, AReviveRepairsAtOnceLiftsFromPointFourToNineInOneSecondAndRes
             return falling;
         },
         60));
-    ASSERT_GE(run.SecondsUntil("levelStopped", 400), 0.0);
-    run.runner.RunFrames(61);
+    ASSERT_GE(run.SecondsUntil("revivePrompt", 400), 0.0);
 
-    run.levelManager.Revive();
+    AcceptRevive();
     const double start = run.scene.GetTime().Clock();
     EXPECT_TRUE(Player().inRevive && Player().PowerUpUsed());
     EXPECT_EQ(run.parts.hull.texture, "submarine");
@@ -62,6 +65,7 @@ TEST_F(ReviveTest, AReviveRepairsAtOnceLiftsFromPointFourToNineInOneSecondAndRes
     EXPECT_NEAR(run.level->scrollSpeed, crashSpeed, 1e-4f); // the ramp of one frame at most
     EXPECT_TRUE(run.parts.bubbles.IsPlaying());
     EXPECT_STREQ(run.levelManager.StateWord(), "running");
+    EXPECT_EQ(run.Count(300, "endScreen"), 0); // the taken prompt opens no end screen
 }
 
 TEST_F(ReviveTest, TheCollectedReviveIsSpentFirstThenOneStoredRevivePerRun) {
@@ -71,21 +75,21 @@ TEST_F(ReviveTest, TheCollectedReviveIsSpentFirstThenOneStoredRevivePerRun) {
     const std::int32_t expectedStock[] = {2, 1};
     for (const std::int32_t stock : expectedStock) {
         CrashUntilThePrompt();
-        ASSERT_TRUE(Player().HasRevive());
-        run.levelManager.Revive();
+        AcceptRevive();
         EXPECT_EQ(SaveManager::GetRevive(), stock);
         ASSERT_TRUE(run.runner.RunUntil([&] { return Player().subEnabled; }, 120));
     }
     EXPECT_FALSE(run.gui->mainGUIElements[1]->ActiveSelf()); // the picked-up marker went first
-    CrashUntilThePrompt();
+    ASSERT_TRUE(run.CrashAndSettle());
     EXPECT_FALSE(Player().HasRevive()); // the third crash ends the run
+    EXPECT_GE(run.SecondsUntil("endScreen", 400), 0.0);
 }
 
 TEST_F(ReviveTest, ASecondRequestDuringAReviveChangesNothing) {
     run.StartRun();
     SaveManager::ModifyReviveBy(3 - SaveManager::GetRevive());
     CrashUntilThePrompt();
-    run.levelManager.Revive();
+    AcceptRevive();
     run.runner.RunFrames(10);
     run.levelManager.Revive();
     EXPECT_EQ(SaveManager::GetRevive(), 2);
@@ -93,11 +97,23 @@ TEST_F(ReviveTest, ASecondRequestDuringAReviveChangesNothing) {
     EXPECT_EQ(run.Count(60, "reviveDone"), 0);
 }
 
-TEST_F(ReviveTest, TheEndScreenOpensFourSecondsAfterTheWreckSettles) {
-    run.StartRun();
-    ASSERT_TRUE(run.CrashAndSettle());
-    EXPECT_NEAR(run.SecondsUntil("endScreen", 400), 4.0, 1.5 * kFrame);
-    EXPECT_STREQ(run.levelManager.StateWord(), "end");
+struct AfterSettleCase {
+    bool hasRevive;
+    const char* event;
+    const char* state;
+};
+
+TEST_F(ReviveTest, ThePromptOrTheEndScreenOpensFourSecondsAfterTheWreckSettles) {
+    const AfterSettleCase cases[] = {{false, "endScreen", "end"}, {true, "revivePrompt", "crashed"}};
+    for (const AfterSettleCase& c : cases) {
+        SCOPED_TRACE(c.event);
+        ContactScene world;
+        world.StartRun();
+        world.player.hasRevive = c.hasRevive;
+        ASSERT_TRUE(world.CrashAndSettle());
+        EXPECT_NEAR(world.SecondsUntil(c.event, 400), 4.0, 1.5 * kFrame);
+        EXPECT_STREQ(world.levelManager.StateWord(), c.state);
+    }
 }
 
 TEST_F(ReviveTest, AHazardAtTheSettledWreckDoesNotWreckItAgainAndTheRunIsBankedOnce) {
@@ -122,7 +138,7 @@ TEST_F(ReviveTest, AHazardDuringTheReviveLiftDoesNotWreckTheSubmarineAndTheNextR
     run.StartRun();
     Player().hasRevive = true;
     CrashUntilThePrompt();
-    run.levelManager.Revive();
+    AcceptRevive();
     run.runner.RunFrames(40); // lifting
     run.OnHull("Laser");
     run.runner.Step();

@@ -157,7 +157,13 @@ void SimRun::PressButton(const ScriptCommand& command) {
         throw SimError("input script line " + std::to_string(command.line) + ": frame " + std::to_string(frame) +
                        ": no button named " + command.name);
     }
-    const Vec2 point = WorldToScreen(scene_->GetCamera(), scene_->GetScreen(), button->WorldCenter());
+    const Screen& screen = scene_->GetScreen();
+    const Vec2 point = WorldToScreen(scene_->GetCamera(), screen, button->WorldCenter());
+    if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
+        point.y > static_cast<float>(screen.height)) {
+        throw SimError("input script line " + std::to_string(command.line) + ": frame " + std::to_string(frame) +
+                       ": button " + command.name + " is not on the screen");
+    }
     runner_->Backend().Schedule(frame, MouseEvent(InputEvent::Kind::MouseDown, point));
     runner_->Backend().Schedule(frame + 1, MouseEvent(InputEvent::Kind::MouseUp, point));
 }

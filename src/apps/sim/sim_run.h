@@ -40,7 +40,7 @@ class SimRun {
     ~SimRun();
 
     /// Runs one frame. Throws SimError for a command that cannot be carried
-    /// out (a button name no active button has).
+    /// out (a button name no active button has, or a button off the screen).
     void Step();
     void StepFrames(std::uint64_t frames);
     /// Runs the frames the options ask for (a count, or until the end state with the safety cap).

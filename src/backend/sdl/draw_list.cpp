@@ -32,7 +32,8 @@ void DrawList::Classify(const Scene& scene) {
         } else if (dynamic_cast<const TextLabel*>(component) != nullptr) {
             known_.push_back({DrawItem::Kind::Text, component, 0});
         } else if (dynamic_cast<const ParticleEmitter*>(component) != nullptr) {
-            known_.push_back({DrawItem::Kind::Particles, component, ParticleSortingOrder(component->Object())});
+            known_.push_back(
+                {DrawItem::Kind::Particles, component, ParticleSortingOrder(component->Object())});
         }
     }
 }
@@ -45,7 +46,8 @@ void DrawList::Collect(const Scene& scene) {
         if (!component.IsActiveAndEnabled()) {
             continue;
         }
-        DrawItem item{known.kind, &component, known.sortingOrder, component.Object().Position().z, component.Order()};
+        DrawItem item{known.kind, &component, known.sortingOrder, component.Object().Position().z,
+                      component.Order()};
         switch (known.kind) {
         case DrawItem::Kind::Sprite: {
             const auto& renderer = static_cast<const Renderer&>(component);

@@ -1,8 +1,7 @@
 #include "backend/sdl/font_locator.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <system_error>
 
 namespace dw {

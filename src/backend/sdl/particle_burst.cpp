@@ -53,7 +53,8 @@ bool ParticleBurst::Dot(const ParticleEmitter& emitter, int index, float scale, 
     const float t = cycles - std::floor(cycles);
     const auto generation = static_cast<std::uint32_t>(cycles);
     const float side = Hash01(dot, generation) - 0.5f;
-    out.offset = {side * reach * 0.8f + std::sin(t * kTwoPi + jitter * kTwoPi) * reach * 0.1f, t * reach * speed * 2.0f};
+    out.offset = {side * reach * 0.8f + std::sin(t * kTwoPi + jitter * kTwoPi) * reach * 0.1f,
+                  t * reach * speed * 2.0f};
     out.radius = reach * (0.08f + 0.08f * Hash01(dot + 7u, generation)) * (0.6f + 0.4f * t);
     out.alpha = (1.0f - t) * Clamp01(t * 8.0f);
     return out.alpha > 0.0f;

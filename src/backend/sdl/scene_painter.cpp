@@ -16,7 +16,9 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kMaxRadiusPixels = 1.0e6f;
 
-Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Clamp01(value) * 255.0f)); }
+Uint8 Channel(float value) {
+    return static_cast<Uint8>(std::lround(Clamp01(value) * 255.0f));
+}
 
 SDL_Color ToSdl(Color color, float alpha = 1.0f) {
     return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a * alpha)};
@@ -28,7 +30,9 @@ float UsableTiling(float tiling) {
 }
 
 // An offset reduced to [0, 1): the same picture, and precision kept however far the offset has scrolled.
-float WrappedOffset(float offset) { return std::isfinite(offset) ? offset - std::floor(offset) : 0.0f; }
+float WrappedOffset(float offset) {
+    return std::isfinite(offset) ? offset - std::floor(offset) : 0.0f;
+}
 
 // The texture cells [first, last] that the range [from, from + span] touches.
 void CellRange(float from, float span, int& first, int& last) {
@@ -174,8 +178,10 @@ void ScenePainter::PaintText(const TextLabel& label) {
     ++painted_;
     UseTexture(image->texture);
     // Whole pixels keep the glyphs crisp.
-    const Vec2 snapped{std::round(centre.x - width * 0.5f) + width * 0.5f, std::round(centre.y - height * 0.5f) + height * 0.5f};
-    AddQuadPart(snapped, {width, 0.0f}, {0.0f, -height}, -0.5f, 0.5f, -0.5f, 0.5f, {0, 0}, {1, 1}, ToSdl(label.color));
+    const Vec2 snapped{std::round(centre.x - width * 0.5f) + width * 0.5f,
+                       std::round(centre.y - height * 0.5f) + height * 0.5f};
+    AddQuadPart(snapped, {width, 0.0f}, {0.0f, -height}, -0.5f, 0.5f, -0.5f, 0.5f, {0, 0}, {1, 1},
+                ToSdl(label.color));
 }
 
 void ScenePainter::PaintParticles(const ParticleEmitter& emitter) {

@@ -5,7 +5,6 @@
 #include "platform/math.h"
 
 #include <SDL.h>
-
 #include <vector>
 
 namespace dw {
@@ -28,7 +27,8 @@ class ScenePainter {
 
     ScenePainter(SDL_Renderer& renderer, TextureCache& textures, TextPainter& text);
 
-    /// Paints the whole frame for the scene's camera and screen (which must match the renderer's output size).
+    /// Paints the whole frame for the scene's camera and screen (which must match the renderer's output
+    /// size).
     void Paint(Scene& scene);
     /// Number of drawables painted in the last frame (culled ones not counted).
     std::size_t PaintedCount() const { return painted_; }
@@ -38,8 +38,8 @@ class ScenePainter {
     void PaintText(const TextLabel& label);
     void PaintParticles(const ParticleEmitter& emitter);
     /// Adds the part [x0,x1]x[y0,y1] of the unit quad (centred, local units) with texture coordinates.
-    void AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1, float y0, float y1, SDL_FPoint uv0,
-                     SDL_FPoint uv1, SDL_Color color);
+    void AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1, float y0, float y1,
+                     SDL_FPoint uv0, SDL_FPoint uv1, SDL_Color color);
     void AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color color);
     /// Makes `texture` the current batch's texture, sending the batch first when it changes.
     void UseTexture(SDL_Texture* texture);

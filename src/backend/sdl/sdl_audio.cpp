@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dw {
 
@@ -31,15 +34,54 @@ class DeviceLock {
     SDL_AudioDeviceID device_;
 };
 
+// Sends standard error to /dev/null for a scope. Without a sound card,
+// libasound prints a screenful of lines while SDL looks for a device; the game
+// reports the outcome itself, in one line.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+
+  private:
+    int saved_ = -1;
+};
+
 } // namespace
 
 SdlAudio::SdlAudio(Log& log, bool enabled) : log_(log) {
     if (!enabled) {
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log_.Warning(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs muted.");
+    const std::string problem = OpenDevice();
+    if (!problem.empty()) {
+        log_.Warning("Sound: no audio device (" + problem + "); the game runs muted.");
         return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+std::string SdlAudio::OpenDevice() {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return SDL_GetError();
     }
     subsystemStarted_ = true;
     SDL_AudioSpec want{};
@@ -52,11 +94,10 @@ SdlAudio::SdlAudio(Log& log, bool enabled) : log_(log) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        log_.Warning(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs muted.");
-        return;
+        return SDL_GetError();
     }
     channels_ = have.channels;
-    SDL_PauseAudioDevice(device_, 0);
+    return {};
 }
 
 SdlAudio::~SdlAudio() {
@@ -125,7 +166,8 @@ int SdlAudio::FreeVoice() const {
     // All busy: the effect that has played longest gives way; loops are kept.
     int oldest = -1;
     for (std::size_t i = 0; i < voices_.size(); ++i) {
-        if (!voices_[i].loop && (oldest < 0 || voices_[i].position > voices_[static_cast<std::size_t>(oldest)].position)) {
+        if (!voices_[i].loop &&
+            (oldest < 0 || voices_[i].position > voices_[static_cast<std::size_t>(oldest)].position)) {
             oldest = static_cast<int>(i);
         }
     }

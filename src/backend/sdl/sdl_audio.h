@@ -3,7 +3,6 @@
 #include "backend/sdl/sound_bank.h"
 
 #include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,6 +50,8 @@ class SdlAudio {
         std::uint32_t playCount;
         int voice; // -1 when silent
     };
+    /// Opens the default device; the reason when there is none.
+    std::string OpenDevice();
     static void Callback(void* self, Uint8* stream, int bytes);
     void Mix(float* out, int frames);
     void Advance(std::size_t frames);

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <ctime>
 #include <string>
 
@@ -28,11 +27,9 @@ std::string FormatNow(const char* format) {
 } // namespace
 
 SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options)
-    : window_(window),
-      textures_(window.Renderer(), options.artFolder, scene.GetLog()),
+    : window_(window), textures_(window.Renderer(), options.artFolder, scene.GetLog()),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
-      painter_(window.Renderer(), textures_, text_),
-      audio_(scene.GetLog(), options.audio) {
+      painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio) {
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
@@ -42,8 +39,8 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
     const char* driver = SDL_GetCurrentVideoDriver();
     scene.GetLog().Info(std::string("Video: ") + (driver != nullptr ? driver : "unknown") + " driver, " +
                         (info.name != nullptr ? info.name : "unknown") + " renderer, " +
-                        std::to_string(scene.GetScreen().width) + "x" + std::to_string(scene.GetScreen().height) +
-                        " pixels.");
+                        std::to_string(scene.GetScreen().width) + "x" +
+                        std::to_string(scene.GetScreen().height) + " pixels.");
 }
 
 SdlBackend::~SdlBackend() {
@@ -126,8 +123,10 @@ bool SdlBackend::SaveScreenshot(Scene& scene, const std::string& path) {
     std::string problem;
     if (size.width <= 0 || size.height <= 0) {
         problem = "the window has no pixels (minimised?)";
-    } else if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 24, SDL_PIXELFORMAT_RGB24)) {
-        if (SDL_RenderReadPixels(&window_.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0) {
+    } else if (SDL_Surface* shot =
+                   SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 24, SDL_PIXELFORMAT_RGB24)) {
+        if (SDL_RenderReadPixels(&window_.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                 shot->pitch) != 0) {
             problem = std::string("reading the pixels failed: ") + SDL_GetError();
         } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
             problem = IMG_GetError();

@@ -35,7 +35,8 @@ Vec2 SdlInputMapper::FromWindow(int x, int y) const {
         points_.width > 0 ? static_cast<float>(pixels_.width) / static_cast<float>(points_.width) : 1.0f;
     const float scaleY =
         points_.height > 0 ? static_cast<float>(pixels_.height) / static_cast<float>(points_.height) : 1.0f;
-    return {static_cast<float>(x) * scaleX, static_cast<float>(pixels_.height) - static_cast<float>(y) * scaleY};
+    return {static_cast<float>(x) * scaleX,
+            static_cast<float>(pixels_.height) - static_cast<float>(y) * scaleY};
 }
 
 Vec2 SdlInputMapper::FromNormalised(float x, float y) const {

@@ -4,7 +4,6 @@
 #include "platform/input.h"
 
 #include <SDL.h>
-
 #include <array>
 
 namespace dw {

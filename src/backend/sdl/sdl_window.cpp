@@ -1,7 +1,6 @@
 #include "backend/sdl/sdl_window.h"
 
 #include <SDL_image.h>
-
 #include <stdexcept>
 #include <string>
 

@@ -20,7 +20,8 @@ class SdlWindow {
 
     /// Opens the window; the renderer is the one SDL_RENDER_DRIVER names, else SDL's choice.
     /// Throws std::runtime_error with the cause and what to do (a display, or `xvfb-run`) on failure.
-    explicit SdlWindow(int width = kDefaultWidth, int height = kDefaultHeight, const char* title = "Deepwake");
+    explicit SdlWindow(int width = kDefaultWidth, int height = kDefaultHeight,
+                       const char* title = "Deepwake");
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
     ~SdlWindow();

@@ -13,9 +13,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kRate = static_cast<float>(SoundBank::kSampleRate);
 
-std::size_t Samples(float seconds) { return static_cast<std::size_t>(seconds * kRate); }
+std::size_t Samples(float seconds) {
+    return static_cast<std::size_t>(seconds * kRate);
+}
 
-float Sine(float phase) { return std::sin(2.0f * kPi * phase); }
+float Sine(float phase) {
+    return std::sin(2.0f * kPi * phase);
+}
 
 float Triangle(float phase) {
     const float f = phase - std::floor(phase);
@@ -23,7 +27,9 @@ float Triangle(float phase) {
 }
 
 // Equal temperament: MIDI note 69 is A 440 Hz.
-float NoteHz(int midi) { return 440.0f * std::exp2(static_cast<float>(midi - 69) / 12.0f); }
+float NoteHz(int midi) {
+    return 440.0f * std::exp2(static_cast<float>(midi - 69) / 12.0f);
+}
 
 // A short attack then an exponential fall, reaching silence at `length`.
 float Pluck(float t, float length, float attack = 0.005f) {
@@ -76,7 +82,9 @@ void AddNoise(std::vector<float>& out, float start, float length, float fromHz, 
     }
 }
 
-std::vector<float> Silence(float seconds) { return std::vector<float>(Samples(seconds), 0.0f); }
+std::vector<float> Silence(float seconds) {
+    return std::vector<float>(Samples(seconds), 0.0f);
+}
 
 std::vector<float> Coin() {
     auto s = Silence(0.3f);
@@ -187,13 +195,14 @@ std::vector<float> Music() {
         const float barStart = kBeat * 4.0f * static_cast<float>(bar);
         const int* chord = chords[bar];
         for (int beat = 0; beat < 4; ++beat) {
-            addWrapped(barStart + kBeat * static_cast<float>(beat), kBeat * 0.9f, NoteHz(chord[0] - 12), 0.22f, Sine);
+            addWrapped(barStart + kBeat * static_cast<float>(beat), kBeat * 0.9f, NoteHz(chord[0] - 12),
+                       0.22f, Sine);
         }
         for (int eighth = 0; eighth < 8; ++eighth) {
             const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
             const int note = chord[pattern[eighth]] + 12;
-            addWrapped(barStart + kBeat * 0.5f * static_cast<float>(eighth), kBeat * 0.8f, NoteHz(note), 0.07f,
-                       Triangle);
+            addWrapped(barStart + kBeat * 0.5f * static_cast<float>(eighth), kBeat * 0.8f, NoteHz(note),
+                       0.07f, Triangle);
         }
         for (const int note : {chord[0], chord[1], chord[2]}) {
             addWrapped(barStart, kBeat * 4.5f, NoteHz(note), 0.05f, Sine);
@@ -202,9 +211,15 @@ std::vector<float> Music() {
     return loop;
 }
 
-std::vector<float> Pickup() { return Arpeggio({72, 76, 79, 84}, 0.06f, 0.2f); }
-std::vector<float> Speed() { return Arpeggio({67, 71, 74, 79, 83}, 0.04f, 0.18f); }
-std::vector<float> Revive() { return Arpeggio({60, 64, 67, 72, 76, 79}, 0.08f, 0.2f); }
+std::vector<float> Pickup() {
+    return Arpeggio({72, 76, 79, 84}, 0.06f, 0.2f);
+}
+std::vector<float> Speed() {
+    return Arpeggio({67, 71, 74, 79, 83}, 0.04f, 0.18f);
+}
+std::vector<float> Revive() {
+    return Arpeggio({60, 64, 67, 72, 76, 79}, 0.08f, 0.2f);
+}
 
 struct Recipe {
     const char* name;
@@ -212,10 +227,10 @@ struct Recipe {
 };
 
 const Recipe kRecipes[] = {
-    {"coin", &Coin},       {"explosion", &Explosion}, {"crash", &Crash},   {"climb", &Climb}, {"pickup", &Pickup},
-    {"shield", &Shield},   {"speed", &Speed},         {"wave", &Wave},     {"revive", &Revive},
-    {"torpedo", &Torpedo}, {"warning", &Warning},     {"laser", &Laser},   {"click", &Click}, {"music", &Music},
-    {"", &Blip},
+    {"coin", &Coin},     {"explosion", &Explosion}, {"crash", &Crash},     {"climb", &Climb},
+    {"pickup", &Pickup}, {"shield", &Shield},       {"speed", &Speed},     {"wave", &Wave},
+    {"revive", &Revive}, {"torpedo", &Torpedo},     {"warning", &Warning}, {"laser", &Laser},
+    {"click", &Click},   {"music", &Music},         {"", &Blip},
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +39,8 @@ TextPainter::TextPainter(SDL_Renderer& renderer, Log& log, std::optional<std::st
     ttfStarted_ = true;
     if (fontFile) {
         if (!Open(*fontFile)) {
-            log_.Warning("Text: cannot open the font '" + *fontFile + "' (" + TTF_GetError() + "); text is not drawn.");
+            log_.Warning("Text: cannot open the font '" + *fontFile + "' (" + TTF_GetError() +
+                         "); text is not drawn.");
         }
         return;
     }
@@ -71,7 +71,8 @@ bool TextPainter::Open(const std::string& file) {
         return false;
     }
     const int lineSkip = TTF_FontLineSkip(font_);
-    pointsPerLinePixel_ = lineSkip > 0 ? static_cast<float>(kMeasurePoints) / static_cast<float>(lineSkip) : 1.0f;
+    pointsPerLinePixel_ =
+        lineSkip > 0 ? static_cast<float>(kMeasurePoints) / static_cast<float>(lineSkip) : 1.0f;
     return true;
 }
 
@@ -79,10 +80,11 @@ const TextImage* TextPainter::Render(const TextLabel& label, int lineHeightPixel
     if (font_ == nullptr || label.text.empty() || lineHeightPixels <= 0) {
         return nullptr;
     }
-    const int pointSize = std::clamp(static_cast<int>(std::lround(lineHeightPixels * pointsPerLinePixel_)), kMinPoints,
-                                     kMaxPoints);
+    const int pointSize = std::clamp(static_cast<int>(std::lround(lineHeightPixels * pointsPerLinePixel_)),
+                                     kMinPoints, kMaxPoints);
     Entry& entry = entries_[&label];
-    if (entry.rendered && entry.text == label.text && entry.pointSize == pointSize && entry.align == label.align) {
+    if (entry.rendered && entry.text == label.text && entry.pointSize == pointSize &&
+        entry.align == label.align) {
         return entry.image.texture != nullptr ? &entry.image : nullptr;
     }
     SDL_DestroyTexture(entry.image.texture);
@@ -93,7 +95,8 @@ const TextImage* TextPainter::Render(const TextLabel& label, int lineHeightPixel
     entry.align = label.align;
     TTF_SetFontSize(font_, pointSize);
     TTF_SetFontWrappedAlign(font_, WrappedAlign(label.align));
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font_, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font_, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (surface == nullptr) {
         return nullptr;
     }

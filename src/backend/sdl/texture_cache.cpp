@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -105,9 +104,9 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
         return nullptr;
     }
     const double need = std::max(std::fabs(pixelWidth) / art->width, std::fabs(pixelHeight) / art->height);
-    const int step =
-        need > 0.0 && std::isfinite(need) ? std::clamp(static_cast<int>(std::ceil(4.0 * std::log2(need))), kMinStep, kMaxStep)
-                                          : kMinStep;
+    const int step = need > 0.0 && std::isfinite(need)
+                         ? std::clamp(static_cast<int>(std::ceil(4.0 * std::log2(need))), kMinStep, kMaxStep)
+                         : kMinStep;
     ++useCount_;
     for (Raster& raster : rasters_) {
         if (raster.art == artIndex && raster.step == step) {
@@ -120,8 +119,9 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
         return nullptr;
     }
     if (rasters_.size() >= kMaxRasters) {
-        auto oldest = std::min_element(rasters_.begin(), rasters_.end(),
-                                       [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
+        auto oldest =
+            std::min_element(rasters_.begin(), rasters_.end(),
+                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
         SDL_DestroyTexture(oldest->texture);
         rasters_.erase(oldest);
     }
