@@ -19,26 +19,32 @@ struct LayerStyle {
     const char* tag;
     float park;
     float y;
+    /// Height of the art, and the width of one (square) repeat of its picture.
     float height;
     /// Art shared by consecutive pieces at rest; it absorbs one frame's travel
-    /// at the layer's fastest rate so that no seam opens.
+    /// at the layer's fastest rate, so that no seam opens.
     float overlap;
     const char* texture;
     Color color;
     int sortingOrder;
-    std::vector<float> widths;
+    /// Piece widths in whole repeats of the picture.
+    std::vector<int> repeats;
 };
 
 // The fastest rates are 37.5, 112.5 and 300 units/s at speed factor 3; the
 // overlaps also cover a speed factor of 8 (reached after ten minutes without a
-// crash) at 60 frames per second, and factor 3 down to 15 frames per second.
+// crash) at 60 frames per second, and factor 3 down to 20 frames per second.
+// Pieces are whole repeats long and the middle and near overlaps are whole
+// repeats, so where a successor's art lies over its predecessor's the pictures
+// coincide and the seam does not show. The far picture is translucent, where
+// the shared strip would show darker, so its overlap stays narrow.
 const LayerStyle kLayers[] = {
     {"FarRocks", "SecondLayer", LevelGenerator::kParkSecondLayer, -12.0f, 44.0f, 4.0f, "far_rocks",
-     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {220.0f, 236.0f, 252.0f}},
-    {"MidKelp", "ThirdLayer", LevelGenerator::kParkThirdLayer, -16.0f, 36.0f, 8.0f, "mid_kelp",
-     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {230.0f, 246.0f, 262.0f}},
-    {"NearReef", "FourthLayer", LevelGenerator::kParkFourthLayer, -27.0f, 16.0f, 20.0f, "near_reef",
-     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {260.0f, 276.0f, 292.0f}},
+     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {5, 6, 7}},
+    {"MidKelp", "ThirdLayer", LevelGenerator::kParkThirdLayer, -16.0f, 36.0f, 36.0f, "mid_kelp",
+     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {8, 9, 10}},
+    {"NearReef", "FourthLayer", LevelGenerator::kParkFourthLayer, -27.0f, 16.0f, 32.0f, "near_reef",
+     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {17, 18, 19}},
 };
 
 void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
@@ -50,7 +56,7 @@ void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
 }
 
 SceneObject& BuildPiece(Scene& scene, const LayerStyle& style, std::size_t index) {
-    const float width = style.widths[index];
+    const float width = style.height * static_cast<float>(style.repeats[index]);
     const float artLeft = LevelLayout::ArtLeft(style.park);
     SceneObject& piece = scene.CreateObject(style.name + std::to_string(index + 1), style.tag);
     piece.SetLocalPosition({style.park, style.y, 0.0f}, Motion::Teleport);
@@ -61,9 +67,7 @@ SceneObject& BuildPiece(Scene& scene, const LayerStyle& style, std::size_t index
     renderer.texture = style.texture;
     renderer.color = style.color;
     renderer.size = {width, style.height};
-    // Square repeats, each piece starting at another place of the picture.
-    renderer.textureTiling = {width / style.height, 1.0f};
-    renderer.textureOffset = {0.37f * static_cast<float>(index), 0.0f};
+    renderer.textureTiling = {static_cast<float>(style.repeats[index]), 1.0f};
     renderer.sortingOrder = style.sortingOrder;
 
     AddTrigger(scene, piece, "SpawnTriggerer", LevelLayout::LayerSpawnX(style.park, width, style.overlap));
@@ -77,7 +81,7 @@ SceneObject& BuildPiece(Scene& scene, const LayerStyle& style, std::size_t index
 void BuildLayerPieces(Scene& scene, LevelGenerator& level) {
     std::vector<SceneObject*>* lists[] = {&level.secondLayer, &level.thirdLayer, &level.fourthLayer};
     for (std::size_t layer = 0; layer < std::size(kLayers); ++layer) {
-        for (std::size_t index = 0; index < kLayers[layer].widths.size(); ++index) {
+        for (std::size_t index = 0; index < kLayers[layer].repeats.size(); ++index) {
             lists[layer]->push_back(&BuildPiece(scene, kLayers[layer], index));
         }
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ class LevelWatch {
                     return std::string(kTags[layer]) + ": a gap of " + std::to_string(gap) + " units";
                 }
                 smallestOverlap_[layer] = std::min(smallestOverlap_[layer], -gap);
+                // The opaque middle and near pictures continue across the seam, up to one frame's travel.
+                const float shift = PictureShift(*active[i - 1], *active[i]);
+                if (layer > 0 && shift > kRates[layer] * level.scrollSpeed * LastDelta() + 1e-2f) {
+                    return std::string(kTags[layer]) + ": the picture jumps by " + std::to_string(shift) +
+                           " units at a seam";
+                }
             }
         }
         const std::vector<SceneObject*> groups = OfTag(level.activeElements, "Obstacles");
@@ -90,6 +97,23 @@ class LevelWatch {
     const std::array<float, 3>& SmallestOverlap() const { return smallestOverlap_; }
 
   private:
+    static constexpr float kRates[] = {12.5f, 37.5f, 100.0f};
+
+    static float LastDelta() { return Scene::Current()->GetTime().DeltaTime(); }
+
+    /// How far (world units) the successor's picture is out of step with its predecessor's where it begins.
+    static float PictureShift(const SceneObject& before, const SceneObject& after) {
+        const Renderer& a = *before.Child("Art")->GetComponent<Renderer>();
+        const Renderer& b = *after.Child("Art")->GetComponent<Renderer>();
+        const float x = test::ArtSpan(after).left;
+        const test::Span spanA = test::ArtSpan(before);
+        const float phaseA = a.textureOffset.x + (x - spanA.left) / (spanA.right - spanA.left) * a.textureTiling.x;
+        const float phaseB = b.textureOffset.x;
+        const float cycles = phaseA - phaseB;
+        const float repeatWidth = (spanA.right - spanA.left) / a.textureTiling.x;
+        return std::fabs(cycles - std::round(cycles)) * repeatWidth;
+    }
+
     static std::vector<SceneObject*> OfTag(const std::vector<SceneObject*>& list, const char* tag) {
         std::vector<SceneObject*> found;
         for (SceneObject* object : list) {
