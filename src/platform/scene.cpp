@@ -32,6 +32,8 @@ Scene::Scene(SceneConfig config) : config_(std::move(config)), random_(config_.s
     log_.SetEcho(config_.echoLog);
     objects_.reserve(512);
     components_.reserve(1024);
+    tickers_.reserve(256);
+    unstarted_.reserve(1024);
     previous_ = gCurrent;
     LiveScenes().push_back(this);
     MakeCurrent();
@@ -88,34 +90,42 @@ SceneObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::Register(Component& component) {
+void Scene::Register(Component& component, bool ticks) {
     component.order_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&component);
-    ++unstarted_;
+    if (ticks) {
+        tickers_.push_back(&component);
+    }
+    unstarted_.push_back(&component);
+    startsPending_ = true;
     if (auto* collider = dynamic_cast<Collider*>(&component)) {
         triggers_.Register(*collider);
     }
 }
 
 void Scene::StartPendingComponents() {
-    // A scene start may activate other objects; their components start in this
-    // same pass when they come later in the order, or in the next frame's.
-    if (unstarted_ == 0) {
+    // Only a new component or an activation can make a scene start due. A scene
+    // start may activate other objects; their components start in this same
+    // pass when they come later in the order, or in the next frame's.
+    if (!startsPending_) {
         return;
     }
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* component = components_[i];
+    startsPending_ = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* component = unstarted_[i];
         if (!component->started_ && component->object_->ActiveInHierarchy()) {
             component->started_ = true;
-            --unstarted_;
             component->SceneStart();
         }
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](const Component* component) { return component->started_; }),
+                     unstarted_.end());
 }
 
 void Scene::TickComponents(float dtSec) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* component = components_[i];
+    for (std::size_t i = 0; i < tickers_.size(); ++i) {
+        Component* component = tickers_[i];
         if (component->started_ && component->enabled_ && component->object_->ActiveInHierarchy()) {
             component->Tick(dtSec);
         }

@@ -89,7 +89,9 @@ class Scene {
 
   private:
     friend class SceneObject;
-    void Register(Component& component);
+    void Register(Component& component, bool ticks);
+    /// Something became active: components waiting for their scene start may start now.
+    void NoteActivation() { startsPending_ = true; }
 
     SceneConfig config_;
     Log log_;
@@ -106,7 +108,9 @@ class Scene {
     std::unique_ptr<Preferences> prefs_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
-    std::size_t unstarted_ = 0;
+    std::vector<Component*> tickers_;   // components that override Tick, in creation order
+    std::vector<Component*> unstarted_; // in creation order
+    bool startsPending_ = false;
     SequenceScheduler sequences_; // last: its sequences go before the objects they refer to
     Scene* previous_ = nullptr;
 };

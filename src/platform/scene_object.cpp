@@ -13,11 +13,11 @@ SceneObject::SceneObject(Scene& scene, std::uint32_t id, std::string name, std::
 
 SceneObject::~SceneObject() = default;
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component, bool ticks) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    scene_->Register(added);
+    scene_->Register(added, ticks);
     return added;
 }
 
@@ -33,6 +33,9 @@ void SceneObject::RefreshHierarchyActivity(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (now) {
+            scene_->NoteActivation();
+        }
         for (const auto& component : components_) {
             if (now) {
                 component->OnActivate();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace dw {
@@ -78,7 +79,7 @@ class SceneObject {
   private:
     friend class Scene;
     SceneObject(Scene& scene, std::uint32_t id, std::string name, std::string tag);
-    Component& Attach(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component, bool ticks);
     void RefreshHierarchyActivity(bool parentActive);
 
     Scene* scene_;
@@ -97,7 +98,10 @@ class SceneObject {
 };
 
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args) {
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    // Only components that override Tick join the frame-tick list, so plain
+    // render state and colliders cost nothing per frame.
+    constexpr bool ticks = !std::is_same_v<decltype(&T::Tick), void (Component::*)(float)>;
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), ticks));
 }
 
 template <class T> T* SceneObject::GetComponent() const {

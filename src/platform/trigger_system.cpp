@@ -96,6 +96,9 @@ void TriggerSystem::Register(Collider& collider) {
     if (proxies_.capacity() < colliders_.size()) {
         proxies_.reserve(colliders_.capacity());
     }
+    if (reordered_.capacity() < colliders_.size()) {
+        reordered_.reserve(colliders_.capacity());
+    }
 }
 
 void TriggerSystem::Step(std::uint64_t frame) {
@@ -126,7 +129,8 @@ void TriggerSystem::BuildProxies(std::uint64_t frame) {
                                  std::max(from.x, now.x) + half.x, std::min(from.y, now.y) - half.y,
                                  std::max(from.y, now.y) + half.y});
     }
-    // Nearly sorted from frame to frame, so insertion sort stays close to linear.
+    // The colliders are kept in last frame's sorted order (below), so the
+    // proxies arrive nearly sorted and insertion sort stays close to linear.
     for (std::size_t i = 1; i < proxies_.size(); ++i) {
         Proxy moving = proxies_[i];
         std::size_t j = i;
@@ -136,6 +140,21 @@ void TriggerSystem::BuildProxies(std::uint64_t frame) {
         }
         proxies_[j] = moving;
     }
+    KeepSortedOrder();
+}
+
+void TriggerSystem::KeepSortedOrder() {
+    // Live colliders first in this frame's order, then the others as they were.
+    reordered_.clear();
+    for (const Proxy& proxy : proxies_) {
+        reordered_.push_back(proxy.collider);
+    }
+    for (Collider* collider : colliders_) {
+        if (!collider->wasLive_) {
+            reordered_.push_back(collider);
+        }
+    }
+    colliders_.swap(reordered_);
 }
 
 bool TriggerSystem::SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap) {

@@ -55,11 +55,13 @@ class TriggerSystem {
     };
 
     void BuildProxies(std::uint64_t frame);
+    void KeepSortedOrder();
     void FindPairs();
     void Deliver();
     static bool SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap);
 
-    std::vector<Collider*> colliders_;
+    std::vector<Collider*> colliders_; // live ones first, in last step's x order
+    std::vector<Collider*> reordered_;
     std::vector<Proxy> proxies_;
     std::vector<Pair> pairs_;          // this step's hits, one per object pair
     std::vector<Pair> enters_;
