@@ -186,6 +186,7 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
     std::uint32_t shieldRaises_ = 0;
     /// Objects already handled in `contactFrame_`: the hull and the shield touching the
     /// same object in one frame make one contact.
+    static constexpr std::size_t kContactsPerFrame = 16;
     std::vector<const SceneObject*> contactsThisFrame_;
     std::uint64_t contactFrame_ = 0;
 };
