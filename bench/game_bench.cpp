@@ -1,9 +1,13 @@
-// One frame of the whole game scene in the middle of a run: its time and its
-// heap allocations once the run is under way.
+// One frame of the whole game scene in the middle of a run, with torpedoes,
+// pickups and the sonic wave in play: its time and its heap allocations once
+// the run is under way.
 #include "alloc_counter.h"
 #include "apps/sim/sim_run.h"
+#include "content/pickup_contact.h"
 #include "content/scene_layers.h"
 #include "level/level_generator.h"
+#include "level/power_up_main.h"
+#include "level/torpedo_main.h"
 #include "platform/collider.h"
 #include "run/player_manager.h"
 
@@ -16,6 +20,28 @@ namespace {
 
 constexpr std::uint64_t kWarmUpFrames = 3600; // a minute of running at 60 frames a second
 constexpr std::uint64_t kMeasuredFrames = 3600;
+/// Frames between extra torpedo launches and pickups, and between sonic waves.
+constexpr std::uint64_t kHazardEvery = 60;
+constexpr std::uint64_t kWaveEvery = 300;
+
+/// Keeps more in play than the level's own random intervals do: a torpedo every second while
+/// at least three wait idle (one more volley always finds its torpedoes), a pickup every second
+/// while two wait idle, and a sonic wave every five seconds.
+void PutInPlay(dw::SimRun& run) {
+    const std::uint64_t frame = run.Frame();
+    dw::LevelGenerator& level = *dw::LevelGenerator::Instance();
+    if (frame % kHazardEvery == 0) {
+        if (level.torpedoMain->inactive.size() >= 4) {
+            level.torpedoMain->LaunchTorpedo();
+        }
+        if (level.powerUpMain->inactive.size() >= 2) {
+            level.powerUpMain->GeneratePowerUp(level.SpeedMultiplier());
+        }
+    }
+    if (frame % kWaveEvery == 0) {
+        dw::CollectPickup(run.GetScene(), "SonicWave");
+    }
+}
 
 /// The real scene a minute into a run, with the submarine weaving up and down
 /// through the whole measurement and its hull meeting only the first-group
@@ -34,7 +60,10 @@ std::unique_ptr<dw::SimRun> MidRun() {
         run->Runner().Backend().Schedule(frame, {dw::InputEvent::Kind::MouseDown, point});
         run->Runner().Backend().Schedule(frame + 40, {dw::InputEvent::Kind::MouseUp, point});
     }
-    run->StepFrames(kWarmUpFrames);
+    for (std::uint64_t frame = 0; frame < kWarmUpFrames; ++frame) {
+        PutInPlay(*run);
+        run->Runner().Step();
+    }
     return run;
 }
 
@@ -42,10 +71,18 @@ void BM_Game_FrameMidRun(benchmark::State& state) {
     auto run = MidRun();
     dw::HeadlessRunner& runner = run->Runner();
     for (auto _ : state) {
+        if (run->Frame() % kHazardEvery == 0) {
+            state.PauseTiming();
+            PutInPlay(*run);
+            state.ResumeTiming();
+        }
         runner.Step();
     }
     benchmark::DoNotOptimize(dw::LevelGenerator::Instance()->distance);
-    state.counters["active_elements"] = static_cast<double>(dw::LevelGenerator::Instance()->activeElements.size());
+    const dw::LevelGenerator& level = *dw::LevelGenerator::Instance();
+    state.counters["active_elements"] = static_cast<double>(level.activeElements.size());
+    state.counters["torpedoes_in_play"] = static_cast<double>(level.torpedoMain->activated.size());
+    state.counters["pickups_in_play"] = static_cast<double>(level.powerUpMain->activated.size());
 }
 BENCHMARK(BM_Game_FrameMidRun)
     ->Iterations(kMeasuredFrames)
@@ -58,6 +95,7 @@ void BM_Game_FrameAllocations(benchmark::State& state) {
     dw::HeadlessRunner& runner = run->Runner();
     const std::uint64_t before = dw_bench_allocations();
     for (auto _ : state) {
+        PutInPlay(*run);
         runner.Step();
     }
     const std::uint64_t allocations = dw_bench_allocations() - before;

@@ -1,6 +1,7 @@
 // deepwake: the game in a window.
 //
-//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--frames K [--screenshot FILE]]
+//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N]
+//            [--frames K [--screenshot FILE] [--powerup NAME@N ...]]
 //
 // With --frames the game runs K frames at a fixed 1/60 s and exits, saving
 // frame K as a PNG when --screenshot is given: the same pixels every run, and
@@ -11,10 +12,12 @@
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
 #include "content/game_scene.h"
+#include "content/pickup_contact.h"
 #include "content/play_prompt.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifndef DW_ASSET_DIR
 #define DW_ASSET_DIR "assets"
@@ -32,13 +37,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--frames K [--screenshot FILE]]\n"
+    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N]\n"
+    "                [--frames K [--screenshot FILE] [--powerup NAME@N ...]]\n"
     "  --seed N           seed of the level generator (default 1)\n"
     "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
     "  --size WxH         window size in points (default 1280x720)\n"
     "  --start-at N       start a run after frame N, as a press on TAP TO PLAY does\n"
     "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
     "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
+    "  --powerup NAME@N   with --frames: after frame N the submarine collects the pickup NAME\n"
+    "                     (ExtraSpeed, Shield, SonicWave or Revive); may be given more than once\n"
     "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
 
 struct Options {
@@ -49,6 +57,8 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> startAt;
     std::string screenshot;
+    /// Pickups the submarine collects, each after its frame.
+    std::vector<std::pair<std::string, std::uint64_t>> powerUps;
     bool help = false;
 };
 
@@ -93,6 +103,15 @@ Options ParseOptions(int argc, char** argv) {
             if (*options.startAt == 0) {
                 throw UsageError("--start-at needs frame 1 or later (the scene comes up in frame 1)");
             }
+        } else if (arg == "--powerup") {
+            const std::size_t at = value.find('@');
+            const std::string_view name = value.substr(0, std::min(at, value.size()));
+            if (at == std::string_view::npos ||
+                (name != "ExtraSpeed" && name != "Shield" && name != "SonicWave" && name != "Revive")) {
+                throw UsageError("--powerup needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, not '" +
+                                 std::string(value) + "'");
+            }
+            options.powerUps.emplace_back(std::string(name), ParseNumber<std::uint64_t>(value.substr(at + 1), arg));
         } else if (arg == "--screenshot") {
             options.screenshot = std::string(value);
         } else if (arg == "--size") {
@@ -112,6 +131,9 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (!options.screenshot.empty() && !options.frames) {
         throw UsageError("--screenshot needs --frames K (the frame to save)");
+    }
+    if (!options.powerUps.empty() && !options.frames) {
+        throw UsageError("--powerup needs --frames K");
     }
     return options;
 }
@@ -161,6 +183,11 @@ int Run(const Options& options) {
         runtime.StepFrame(dw::kFixedDeltaSec);
         if (options.startAt && frame == *options.startAt) {
             dw::PlayPrompt::StartRun(scene);
+        }
+        for (const auto& [name, at] : options.powerUps) {
+            if (frame == at) {
+                dw::CollectPickup(scene, name);
+            }
         }
     }
     if (frame < *options.frames) {

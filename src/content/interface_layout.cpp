@@ -1,5 +1,6 @@
 #include "content/interface_layout.h"
 
+#include "content/pose_badge.h"
 #include "content/scene_layers.h"
 #include "interface/change_avatar.h"
 #include "interface/gui_manager.h"
@@ -252,19 +253,21 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
 }
 
 void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager& player) {
-    // The running pilot shows in the left column under the coin counter.
+    // The running pilot's badge shows in the left column under the coin
+    // counter: a shield that lights up while the pilot holds a shield up.
     SceneObject& normal = ui.Object("TavrinelNormal", &canvas, {0.0f, 17.0f, 0.0f});
     gui.mainGUILefts.push_back(&normal);
     auto& normalArt = normal.AddComponent<SpriteRenderer>();
-    normalArt.color = Color{0.9f, 0.8f, 0.6f, 1.0f};
-    normalArt.size = {5.0f, 5.0f};
-    normalArt.shape = Shape::Ellipse;
+    normalArt.size = {4.5f, 4.5f};
     normalArt.sortingOrder = kButtonSorting;
     normalArt.visible = false;
     auto& poses = normal.AddComponent<Animator>();
     poses.AddState({"player", 1.0f, true, {}});
     poses.AddState({"shield", 1.0f, true, {}});
     player.characterAnims = &poses;
+    auto& badge = normal.AddComponent<PoseBadge>();
+    badge.normal = {"pickup_shield", Color{0.55f, 0.6f, 0.7f, 0.35f}};
+    badge.shield = {"pickup_shield", Color{1.0f, 1.0f, 1.0f, 1.0f}};
 
     SceneObject& start = ui.Object("TavrinelStart", &canvas, {-20.0f, -8.0f, 0.0f});
     auto& startArt = start.AddComponent<SpriteRenderer>();

@@ -1,5 +1,6 @@
 #include "content/layer_pieces.h"
 
+#include "content/layer_lead_in.h"
 #include "content/level_layout.h"
 #include "content/scene_layers.h"
 #include "level/level_generator.h"
@@ -29,6 +30,8 @@ struct LayerStyle {
     int sortingOrder;
     /// Piece widths in whole repeats of the picture.
     std::vector<int> repeats;
+    /// Whole repeats of lead-in art left of a piece placed at the start of the level; 0 for none.
+    int leadInRepeats;
 };
 
 // The fastest rates are 37.5, 112.5 and 300 units/s at speed factor 3; the
@@ -38,13 +41,16 @@ struct LayerStyle {
 // repeats, so where a successor's art lies over its predecessor's the pictures
 // coincide and the seam does not show. The far picture is translucent, where
 // the shared strip would show darker, so its overlap stays narrow.
+// The far and middle layers begin the level with a piece at local x 0, whose
+// art starts 10 and 25 units left of the centre; two repeats of lead-in fill
+// the view left of it on the widest screen. The near layer enters from its park.
 const LayerStyle kLayers[] = {
     {"FarRocks", "SecondLayer", LevelGenerator::kParkSecondLayer, -12.0f, 44.0f, 4.0f, "far_rocks",
-     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {5, 6, 7}},
+     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {5, 6, 7}, 2},
     {"MidKelp", "ThirdLayer", LevelGenerator::kParkThirdLayer, -16.0f, 36.0f, 36.0f, "mid_kelp",
-     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {8, 9, 10}},
+     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {8, 9, 10}, 2},
     {"NearReef", "FourthLayer", LevelGenerator::kParkFourthLayer, -27.0f, 16.0f, 32.0f, "near_reef",
-     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {17, 18, 19}},
+     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {17, 18, 19}, 0},
 };
 
 void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
@@ -55,20 +61,34 @@ void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
     collider.mask = 0;
 }
 
+/// Art of `repeats` whole pictures from local x `left` rightwards.
+SceneObject& AddArt(Scene& scene, SceneObject& piece, const LayerStyle& style, const char* name, float left,
+                    int repeats) {
+    const float width = style.height * static_cast<float>(repeats);
+    SceneObject& art = scene.CreateObject(name, "Untagged", &piece);
+    art.SetLocalPosition({left + width * 0.5f, 0.0f, 0.0f}, Motion::Teleport);
+    auto& renderer = art.AddComponent<Renderer>();
+    renderer.texture = style.texture;
+    renderer.color = style.color;
+    renderer.size = {width, style.height};
+    renderer.textureTiling = {static_cast<float>(repeats), 1.0f};
+    renderer.sortingOrder = style.sortingOrder;
+    return art;
+}
+
 SceneObject& BuildPiece(Scene& scene, const LayerStyle& style, std::size_t index) {
     const float width = style.height * static_cast<float>(style.repeats[index]);
     const float artLeft = LevelLayout::ArtLeft(style.park);
     SceneObject& piece = scene.CreateObject(style.name + std::to_string(index + 1), style.tag);
     piece.SetLocalPosition({style.park, style.y, 0.0f}, Motion::Teleport);
 
-    SceneObject& art = scene.CreateObject("Art", "Untagged", &piece);
-    art.SetLocalPosition({artLeft + width * 0.5f, 0.0f, 0.0f}, Motion::Teleport);
-    auto& renderer = art.AddComponent<Renderer>();
-    renderer.texture = style.texture;
-    renderer.color = style.color;
-    renderer.size = {width, style.height};
-    renderer.textureTiling = {static_cast<float>(style.repeats[index]), 1.0f};
-    renderer.sortingOrder = style.sortingOrder;
+    AddArt(scene, piece, style, "Art", artLeft, style.repeats[index]);
+    if (style.leadInRepeats > 0) {
+        const float leadInWidth = style.height * static_cast<float>(style.leadInRepeats);
+        SceneObject& leadIn = AddArt(scene, piece, style, "LeadIn", artLeft - leadInWidth, style.leadInRepeats);
+        leadIn.SetActive(false);
+        piece.AddComponent<LayerLeadIn>().leadIn = &leadIn;
+    }
 
     AddTrigger(scene, piece, "SpawnTriggerer", LevelLayout::LayerSpawnX(style.park, width, style.overlap));
     AddTrigger(scene, piece, "ResetTriggerer", LevelLayout::ResetX(artLeft + width));

@@ -19,8 +19,9 @@ constexpr int kPickupSorting = 15;
 constexpr float kPickupRadius = 2.2f;
 /// Resting x of pickups and torpedo bodies: they enter from here, just right of the widest screen.
 constexpr float kRestX = LevelLayout::kMaxHalfWidth + 12.0f;
-/// Volleys have at most three torpedoes and each is over long before the next volley.
-constexpr int kTorpedoes = 4;
+/// Volleys have at most three torpedoes, and a crossing is over long before the
+/// next volley; two spare torpedoes keep launches going when one is still in play.
+constexpr int kTorpedoes = 5;
 constexpr Vec2 kTorpedoArt{10.0f, 2.5f};
 constexpr Vec2 kTorpedoBox{9.0f, 1.8f};
 

@@ -2,6 +2,7 @@
 
 #include "content/level_layout.h"
 #include "content/scene_layers.h"
+#include "level/laser_beam.h"
 #include "level/level_generator.h"
 #include "level/obstacles.h"
 #include "platform/collider.h"
@@ -19,15 +20,31 @@ constexpr float kChainWidth = 0.8f;
 /// submarine at the bottom limit (-26) reaches down to -27.6.
 constexpr float kChainClearance = 1.5f;
 constexpr int kObstacleSorting = 10;
+/// A laser emitter's art and the box that wrecks the hull.
+constexpr Vec2 kEmitterArt{3.4f, 3.4f};
+constexpr Vec2 kEmitterBox{2.8f, 2.8f};
+/// The beam's glow, and the narrower core that wrecks the hull.
+constexpr float kBeamArtWidth = 2.0f;
+constexpr float kBeamCoreWidth = 0.9f;
+/// One repeat of the beam picture per this many units (the picture is 4:1).
+constexpr float kBeamRepeat = 8.0f;
+/// The beam's shimmer runs along it, independent of the level speed.
+constexpr float kBeamScrollSpeed = 1.5f;
 
 // The pictures carry their own colours, so the renderers do not tint them.
 constexpr Color kArtTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kCoinColor{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr Color kExplosionColor{1.0f, 0.55f, 0.15f, 1.0f};
 
-bool IsKnownCell(char c) { return c == '.' || c == 'o' || c == 'M' || c == 'X' || c == '|'; }
+bool IsKnownCell(char c) {
+    return c == '.' || c == 'o' || c == 'M' || c == 'X' || c == '|' || c == 'L' || c == '-' || c == '!';
+}
 
+/// The cell at a place of the grid; open water outside the map.
 char CellAt(const ObstacleMap& map, int row, int column) {
+    if (row < 0 || static_cast<std::size_t>(row) >= map.rows.size()) {
+        return '.';
+    }
     const std::string_view line = map.rows[static_cast<std::size_t>(row)];
     return static_cast<std::size_t>(column) < line.size() ? line[static_cast<std::size_t>(column)] : '.';
 }
@@ -92,9 +109,12 @@ SceneObject& ObstacleBuilder::Build(const ObstacleMap& map) {
                 AddMine(group, "Mine", position);
             } else if (cell == 'X') {
                 AddMine(group, "MineChain", position);
+            } else if (cell == 'L') {
+                AddEmitter(group, position);
             }
         }
     }
+    AddBeams(group, map);
 
     const float lastColumnX = LevelLayout::ColumnX(LevelLayout::kObstacleColumns - 1);
     AddTrigger(group, "SpawnTriggerer", LevelLayout::ObstacleSpawnX(LevelLayout::kObstacleColumns));
@@ -155,6 +175,79 @@ void ObstacleBuilder::AddChain(SceneObject& group, float x, float top, float bot
     collider.layer = SceneLayers::kObstacle;
     collider.mask = 0;
     AddExplosion(chain, 4.0f);
+}
+
+void ObstacleBuilder::AddEmitter(SceneObject& group, Vec3 position) {
+    SceneObject& emitter = scene_.CreateObject("Laser", "Obstacles", &group);
+    emitter.SetLocalPosition(position, Motion::Teleport);
+    auto& art = emitter.AddComponent<Renderer>();
+    art.texture = "laser_emitter";
+    art.color = kArtTint;
+    art.size = kEmitterArt;
+    art.sortingOrder = kObstacleSorting;
+    auto& collider = emitter.AddComponent<BoxCollider>(kEmitterBox);
+    collider.layer = SceneLayers::kObstacle;
+    collider.mask = 0;
+    AddExplosion(emitter, 5.0f);
+}
+
+void ObstacleBuilder::AddBeams(SceneObject& group, const ObstacleMap& map) {
+    const int rows = static_cast<int>(map.rows.size());
+    const float half = LevelLayout::kCell * 0.5f;
+    // Beams across: runs of '-' in a row.
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < LevelLayout::kObstacleColumns; ++column) {
+            if (CellAt(map, row, column) != '-') {
+                continue;
+            }
+            const int first = column;
+            while (column + 1 < LevelLayout::kObstacleColumns && CellAt(map, row, column + 1) == '-') {
+                ++column;
+            }
+            const float left = LevelLayout::ColumnX(first) - half - (CellAt(map, row, first - 1) == 'L' ? half : 0.0f);
+            const float right =
+                LevelLayout::ColumnX(column) + half + (CellAt(map, row, column + 1) == 'L' ? half : 0.0f);
+            AddBeam(group, {(left + right) * 0.5f, LevelLayout::RowY(row), 0.0f}, right - left, false);
+        }
+    }
+    // Beams up and down: runs of '!' in a column.
+    for (int column = 0; column < LevelLayout::kObstacleColumns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            if (CellAt(map, row, column) != '!') {
+                continue;
+            }
+            const int first = row;
+            while (row + 1 < rows && CellAt(map, row + 1, column) == '!') {
+                ++row;
+            }
+            const float top = LevelLayout::RowY(first) + half + (CellAt(map, first - 1, column) == 'L' ? half : 0.0f);
+            const float bottom =
+                LevelLayout::RowY(row) - half - (row + 1 < rows && CellAt(map, row + 1, column) == 'L' ? half : 0.0f);
+            AddBeam(group, {LevelLayout::ColumnX(column), (top + bottom) * 0.5f, 0.0f}, top - bottom, true);
+        }
+    }
+}
+
+void ObstacleBuilder::AddBeam(SceneObject& group, Vec3 centre, float length, bool upright) {
+    SceneObject& beam = scene_.CreateObject("LaserBeam", "Obstacles", &group);
+    beam.SetLocalPosition(centre, Motion::Teleport);
+    // The art runs along the object's x axis, turned upright for a beam up
+    // and down; colliders do not turn, so the box is given in world axes.
+    if (upright) {
+        beam.SetLocalRotation(90.0f);
+    }
+    auto& art = beam.AddComponent<Renderer>();
+    art.texture = "laser_beam";
+    art.color = kArtTint;
+    art.size = {length, kBeamArtWidth};
+    art.textureTiling = {length / kBeamRepeat, 1.0f};
+    art.sortingOrder = kObstacleSorting - 1;
+    auto& collider = beam.AddComponent<BoxCollider>(upright ? Vec2{kBeamCoreWidth, length}
+                                                           : Vec2{length, kBeamCoreWidth});
+    collider.layer = SceneLayers::kObstacle;
+    collider.mask = 0;
+    beam.AddComponent<LaserBeam>().scrollSpeed = kBeamScrollSpeed;
+    AddExplosion(beam, 4.0f);
 }
 
 void ObstacleBuilder::AddExplosion(SceneObject& element, float radius) {

@@ -2,6 +2,8 @@
 
 #include "content/level_layout.h"
 #include "content/scene_layers.h"
+#include "content/shield_bubble.h"
+#include "content/wave_dock.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -18,6 +20,7 @@ constexpr int kSubSorting = 20;
 constexpr Vec2 kHullArt{10.0f, 4.4f};
 constexpr Vec2 kHullBox{8.4f, 3.2f};
 constexpr float kShieldRadius = 6.5f;
+constexpr float kWaveWidth = 6.0f;
 // Art tints: white shows the pictures as drawn; without a picture the shape
 // is drawn flat in this colour.
 constexpr Color kArtTint{1.0f, 1.0f, 1.0f, 1.0f};
@@ -50,7 +53,8 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     player.subTextures = {"submarine", "submarine_wrecked"};
     player.subMaterial = &hull;
 
-    // The shield waits hidden and collapsed (its x scale near 0), its collider off, until it is raised.
+    // The shield waits hidden and collapsed (its x scale near 0), its collider
+    // off, until it is raised; the bubble grows and hides it.
     SceneObject& shield = scene.CreateObject("Shield", "Player", &sub);
     shield.SetLocalScale({0.01f, 1.0f, 0.01f});
     auto& shieldArt = shield.AddComponent<Renderer>();
@@ -68,6 +72,7 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     shield.SetActive(false);
     player.shield = &shield;
     player.shieldCollider = &shieldCollider;
+    sub.AddComponent<ShieldBubble>().player = &player;
 
     player.bubbles =
         &AddEmitter(scene, sub, "Bubbles", {-5.8f, -0.4f, 0.0f}, Color{0.8f, 0.95f, 1.0f, 0.8f}, 1.4f, 1.0f, true);
@@ -94,16 +99,21 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     trail.SetActive(false);
     player.speedTrail = &trail;
 
-    SceneObject& wave = scene.CreateObject("SonicWave", "Untagged");
+    // The wave rests just ahead of the submarine's nose, so it sweeps only what lies ahead.
+    SceneObject& dock = scene.CreateObject("SonicWaveDock", "Untagged");
+    auto& waveDock = dock.AddComponent<WaveDock>();
+    waveDock.submarine = &sub;
+    waveDock.ahead = kHullArt.x * 0.5f + kWaveWidth * 0.5f;
+    SceneObject& wave = scene.CreateObject("SonicWave", "Untagged", &dock);
     wave.SetLocalPosition(SonicWave::kRestPosition, Motion::Teleport);
     auto& waveArt = wave.AddComponent<Renderer>();
     waveArt.color = Color{0.6f, 0.9f, 1.0f, 0.5f};
     waveArt.shape = Shape::Ellipse;
-    waveArt.size = {6.0f, 60.0f};
+    waveArt.size = {kWaveWidth, 60.0f};
     waveArt.sortingOrder = kSubSorting - 1;
     // Tall enough to sweep the whole play area and to meet the groups' reset
     // triggers below it, where a spent wave goes back to rest.
-    auto& waveCollider = wave.AddComponent<BoxCollider>(Vec2{6.0f, 2.0f * (-LevelLayout::kTriggerY + 5.0f)});
+    auto& waveCollider = wave.AddComponent<BoxCollider>(Vec2{kWaveWidth, 2.0f * (-LevelLayout::kTriggerY + 5.0f)});
     waveCollider.layer = SceneLayers::kPlayer;
     waveCollider.mask = LayerBit(SceneLayers::kObstacle) | LayerBit(SceneLayers::kTorpedo) |
                         LayerBit(SceneLayers::kLevelTrigger);

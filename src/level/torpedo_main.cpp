@@ -17,6 +17,8 @@ void TorpedoMain::SceneStart() {
             inactive.push_back(torpedo);
         }
     }
+    // Launches and resets only move torpedoes between the two lists, which then never allocate.
+    activated.reserve(inactive.size() + activated.size());
 }
 
 void TorpedoMain::LaunchTorpedo() {

@@ -16,9 +16,10 @@ TEST(InputScriptTest, ParsesEveryCommandInFrameOrder) {
                                                   "  150\trelease\r\n"
                                                   "90 key Escape\n"
                                                   "90 button Resume\n"
-                                                  "200 key Space");
+                                                  "200 key Space\n"
+                                                  "210 powerup Shield");
     const auto& commands = script.Commands();
-    ASSERT_EQ(commands.size(), 6u);
+    ASSERT_EQ(commands.size(), 7u);
     EXPECT_EQ(commands[0].frame, 30u);
     EXPECT_EQ(commands[0].action, ScriptAction::Start);
     EXPECT_EQ(commands[0].line, 3);
@@ -33,6 +34,8 @@ TEST(InputScriptTest, ParsesEveryCommandInFrameOrder) {
     EXPECT_EQ(commands[4].action, ScriptAction::Release);
     EXPECT_EQ(commands[4].line, 5);
     EXPECT_EQ(commands[5].key, Key::Space);
+    EXPECT_EQ(commands[6].action, ScriptAction::PowerUp);
+    EXPECT_EQ(commands[6].name, "Shield");
 }
 
 TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -46,7 +49,7 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
         const char* expected;
     };
     const BadCase kCases[] = {
-        {"10 press\n20 jump\n", "line 2: unknown action 'jump' (press, release, start, button NAME or key NAME): '20 jump'"},
+        {"10 press\n20 jump\n", "line 2: unknown action 'jump' (press, release, start, button NAME, key NAME or powerup NAME): '20 jump'"},
         {"press\n", "line 1: expected a frame number first: 'press'"},
         {"# c\n-5 press\n", "line 2: expected a frame number first: '-5 press'"},
         {"0 press\n", "line 1: frames count from 1: '0 press'"},
@@ -54,9 +57,11 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
         {"1 press\n\n3 key Q\n", "line 3: unknown key 'Q' (Escape, Space or Z): '3 key Q'"},
         {"4 key\n", "line 1: key needs a name"},
         {"4 button\n", "line 1: button needs a name"},
+        {"4 powerup\n", "line 1: powerup needs a name"},
+        {"4 powerup Magnet\n", "line 1: unknown power-up 'Magnet' (ExtraSpeed, Shield, SonicWave or Revive)"},
         {"4 release now\n", "line 1: unexpected text after the command: '4 release now'"},
         {"99999999999999999999999 press\n", "line 1: frame number too large"},
-        {"5 press\r\n6 presss\r\n", "line 2: unknown action 'presss' (press, release, start, button NAME or key NAME): '6 presss'"},
+        {"5 press\r\n6 presss\r\n", "line 2: unknown action 'presss' (press, release, start, button NAME, key NAME or powerup NAME): '6 presss'"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.script);

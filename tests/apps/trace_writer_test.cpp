@@ -24,6 +24,8 @@ TEST(TraceWriterTest, WritesOneJsonObjectWithEveryField) {
     frame.subX = -54.0f;
     frame.subY = 9.0f;
     frame.subRot = std::numeric_limits<float>::infinity();
+    frame.subShield = true;
+    frame.subCrashed = true;
     frame.coinsRun = 2;
     frame.coins = 1500;
     frame.activeElements = 4;
@@ -41,6 +43,9 @@ TEST(TraceWriterTest, WritesOneJsonObjectWithEveryField) {
     EXPECT_FLOAT_EQ(json["scrollSpeed"].get<float>(), 0.4f);
     EXPECT_EQ(json["sub"]["x"], -54);
     EXPECT_TRUE(json["sub"]["rot"].is_null()) << "a number JSON cannot hold";
+    EXPECT_EQ(json["sub"]["shield"], true);
+    EXPECT_EQ(json["sub"]["extraSpeed"], false);
+    EXPECT_EQ(json["sub"]["crashed"], true);
     EXPECT_EQ(json["coinsRun"], 2);
     EXPECT_EQ(json["coins"], 1500);
     EXPECT_EQ(json["activeElements"], 4);

@@ -1,18 +1,22 @@
 #include "content/game_scene.h"
+#include "content/level_layout.h"
 #include "content/obstacle_builder.h"
 #include "content/obstacle_maps.h"
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
 #include "interface/input_manager.h"
 #include "interface/resolution_manager.h"
+#include "level/laser_beam.h"
 #include "level/level_edge.h"
 #include "level/obstacles.h"
 #include "level/power_up.h"
 #include "level/power_up_main.h"
 #include "level/torpedo.h"
+#include "level/torpedo_indicator.h"
 #include "level/torpedo_main.h"
 #include "platform/preferences.h"
 #include "progress/mission_manager.h"
+#include "run/sonic_wave.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,7 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
     run->Step();
     const LevelGenerator& level = *LevelGenerator::Instance();
     ASSERT_EQ(level.obstacles.size(), ObstacleMaps().size());
+    int groupsWithLasers = 0;
     for (const SceneObject* group : level.obstacles) {
         SCOPED_TRACE(group->Name());
         EXPECT_EQ(group->Tag(), "Obstacles");
@@ -106,9 +111,14 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
             EXPECT_TRUE(child->ActiveInHierarchy());
             EXPECT_NE(child->GetComponent<Collider>(), nullptr);
         }
+        bool hasLaser = false;
         for (const SceneObject* element : obstacles->elements) {
             const std::string& name = element->Name();
-            EXPECT_TRUE(name == "Coin" || name == "Mine" || name == "Chain" || name == "MineChain") << name;
+            EXPECT_TRUE(name == "Coin" || name == "Mine" || name == "Chain" || name == "MineChain" || name == "Laser" ||
+                        name == "LaserBeam")
+                << name;
+            EXPECT_EQ(name == "LaserBeam", element->GetComponent<LaserBeam>() != nullptr) << name;
+            hasLaser = hasLaser || name == "LaserBeam";
             EXPECT_EQ(element->Tag(), "Obstacles");
             EXPECT_FALSE(element->ActiveSelf());
             EXPECT_NE(element->GetComponent<Renderer>(), nullptr);
@@ -117,7 +127,9 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
             ASSERT_NE(particle, nullptr) << name;
             EXPECT_NE(particle->GetComponent<ParticleEmitter>(), nullptr);
         }
+        groupsWithLasers += hasLaser ? 1 : 0;
     }
+    EXPECT_GE(groupsWithLasers, 2);
 }
 
 TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
@@ -148,6 +160,46 @@ TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
     EXPECT_NE(group.Child("Coin"), nullptr);
 }
 
+TEST(GameSceneTest, LaserRunsBecomeOneBeamReachingTheEmitters) {
+    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_laser"});
+    std::vector<std::string_view> rows(13, "..........................");
+    rows[2] = "..L---L.........L.........";
+    rows[3] = "................!.........";
+    rows[4] = "................!.........";
+    rows[5] = "................L.........";
+    SceneObject& group = ObstacleBuilder(scene).Build(ObstacleMap{"Test", rows});
+    struct BeamCase {
+        Vec2 centre;
+        Vec2 box; // world axes
+        float artLength;
+    };
+    // From emitter centre to emitter centre: across at y 16, and up and down from y 16 to 4.
+    const BeamCase kBeams[] = {{{LevelLayout::ColumnX(4), 16.0f}, {16.0f, 0.9f}, 16.0f},
+                               {{LevelLayout::ColumnX(16), 10.0f}, {0.9f, 12.0f}, 12.0f}};
+    std::vector<const SceneObject*> beams;
+    int emitters = 0;
+    for (const SceneObject* child : group.Children()) {
+        emitters += child->Name() == "Laser" ? 1 : 0;
+        if (child->Name() == "LaserBeam") {
+            beams.push_back(child);
+        }
+    }
+    EXPECT_EQ(emitters, 4);
+    ASSERT_EQ(beams.size(), 2u);
+    for (std::size_t i = 0; i < beams.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SceneObject& beam = *beams[i];
+        EXPECT_FLOAT_EQ(beam.LocalPosition().x, kBeams[i].centre.x);
+        EXPECT_FLOAT_EQ(beam.LocalPosition().y, kBeams[i].centre.y);
+        const Collider& collider = *beam.GetComponent<Collider>();
+        EXPECT_FLOAT_EQ(collider.size.x, kBeams[i].box.x);
+        EXPECT_FLOAT_EQ(collider.size.y, kBeams[i].box.y);
+        EXPECT_FLOAT_EQ(beam.GetComponent<Renderer>()->size.x, kBeams[i].artLength);
+        EXPECT_GT(beam.GetComponent<LaserBeam>()->scrollSpeed, 0.0f);
+        EXPECT_NE(beam.Child("ExplosionParticle"), nullptr);
+    }
+}
+
 TEST(GameSceneTest, MalformedMapIsReportedAndBuiltWithoutItsBadCells) {
     Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_bad_map"});
     std::vector<std::string_view> rows(13, "..........................");
@@ -158,6 +210,55 @@ TEST(GameSceneTest, MalformedMapIsReportedAndBuiltWithoutItsBadCells) {
     EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Error, "Obstacle map 'Broken' row 5 column 5"));
     EXPECT_EQ(group.Children().size(), 3u); // the coin and the two triggers
     EXPECT_EQ(ObstacleBuilder::Check(ObstacleMap{"Short", {"...."}}), "has 1 rows instead of 13");
+}
+
+TEST(GameSceneTest, PoolsHoldEveryPickupAndFiveTorpedoesThatTheHullTheEdgeAndTheWaveMeet) {
+    auto run = test::MakeRun();
+    run->Step();
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    const PlayerManager& player = *PlayerManager::Instance();
+    const std::uint32_t hull = player.Object().GetComponent<Collider>()->mask;
+    const std::uint32_t edge = run->GetScene().Find("LevelEdge")->GetComponent<Collider>()->mask;
+    const std::uint32_t wave = player.sonicWave->GetComponent<Collider>()->mask;
+    const auto meets = [](std::uint32_t mask, const Collider& collider) { return (mask & LayerBit(collider.layer)) != 0; };
+
+    EXPECT_GT(level.powerUpMain->horizontalSpeed, 0.0f);
+    std::set<std::string> kinds;
+    for (const PowerUp* pickup : level.powerUpMain->inactive) {
+        const SceneObject& object = pickup->Object();
+        kinds.insert(object.Name());
+        EXPECT_EQ(object.Tag(), "PowerUps");
+        EXPECT_EQ(pickup->parent, level.powerUpMain);
+        ASSERT_NE(pickup->trail, nullptr);
+        EXPECT_FALSE(pickup->trail->ActiveSelf());
+        EXPECT_TRUE(meets(hull, *object.GetComponent<Collider>()) && meets(edge, *object.GetComponent<Collider>()));
+        EXPECT_GT(object.Position().x, LevelLayout::kMaxHalfWidth);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"ExtraSpeed", "Shield", "SonicWave", "Revive"}));
+
+    EXPECT_GT(level.torpedoMain->movementSpeed, 0.0f);
+    EXPECT_GE(level.torpedoMain->inactive.size(), 5u);
+    for (const Torpedo* torpedo : level.torpedoMain->inactive) {
+        EXPECT_EQ(torpedo->parent, level.torpedoMain);
+        EXPECT_EQ(torpedo->torpedo->Name(), "Torpedo");
+        EXPECT_EQ(torpedo->torpedo->Tag(), "Obstacles");
+        const Collider& body = *torpedo->torpedo->GetComponent<Collider>();
+        EXPECT_TRUE(meets(hull, body) && meets(edge, body) && meets(wave, body));
+        EXPECT_GT(torpedo->originalPos.x, LevelLayout::kMaxHalfWidth);
+        EXPECT_NE(torpedo->indicator->GetComponent<TorpedoIndicator>(), nullptr);
+        EXPECT_EQ(torpedo->indicator->Position(), Torpedo::kIndicatorRest);
+        EXPECT_EQ(torpedo->explosion->Object().Tag(), "Particle");
+        EXPECT_GT(torpedo->originalExpPos.x, LevelLayout::kMaxHalfWidth);
+    }
+
+    // The shield and the wave: their colliders and what they meet.
+    EXPECT_EQ(player.shield->Name(), "Shield");
+    EXPECT_EQ(player.shield->Parent(), &player.Object());
+    EXPECT_EQ(player.shieldCollider->shape, ColliderShape::Circle);
+    EXPECT_EQ(player.shieldCollider->mask, hull);
+    EXPECT_NE(player.sonicWave->GetComponent<SonicWave>(), nullptr);
+    EXPECT_EQ(wave, LayerBit(SceneLayers::kObstacle) | LayerBit(SceneLayers::kTorpedo) |
+                        LayerBit(SceneLayers::kLevelTrigger));
 }
 
 TEST(GameSceneTest, LayerPiecesCarryTheirTriggers) {

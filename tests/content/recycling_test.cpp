@@ -16,23 +16,6 @@
 namespace dw {
 namespace {
 
-/// Every member of a pool sits in exactly one of its two lists.
-template <class T>
-std::string CheckPool(const char* pool, const std::vector<T*>& all, const std::vector<T*>& idle,
-                      const std::vector<T*>& inPlay) {
-    if (idle.size() + inPlay.size() != all.size()) {
-        return std::string(pool) + ": " + std::to_string(idle.size() + inPlay.size()) + " list entries for " +
-               std::to_string(all.size()) + " members";
-    }
-    for (T* member : all) {
-        const auto count = std::count(idle.begin(), idle.end(), member) + std::count(inPlay.begin(), inPlay.end(), member);
-        if (count != 1) {
-            return std::string(pool) + ": a member is in " + std::to_string(count) + " lists";
-        }
-    }
-    return {};
-}
-
 /// Watches the level every frame: the pools' lists and the seams between consecutive layer pieces.
 class LevelWatch {
   public:
@@ -56,7 +39,7 @@ class LevelWatch {
         const char* kTags[] = {"SecondLayer", "ThirdLayer", "FourthLayer"};
         for (std::size_t layer = 0; layer < 3; ++layer) {
             std::vector<SceneObject*> active = OfTag(level.activeElements, kTags[layer]);
-            std::string problem = CheckPool(kTags[layer], layers_[layer], *idle[layer], active);
+            std::string problem = test::CheckPool(kTags[layer], layers_[layer], *idle[layer], active);
             if (!problem.empty()) {
                 return problem;
             }
@@ -83,12 +66,12 @@ class LevelWatch {
         if (groups.size() > 2) {
             return std::to_string(groups.size()) + " obstacle groups in play";
         }
-        std::string problem = CheckPool("obstacles", groups_, level.obstacles, groups);
+        std::string problem = test::CheckPool("obstacles", groups_, level.obstacles, groups);
         if (problem.empty()) {
-            problem = CheckPool("pickups", powerUps_, level.powerUpMain->inactive, level.powerUpMain->activated);
+            problem = test::CheckPool("pickups", powerUps_, level.powerUpMain->inactive, level.powerUpMain->activated);
         }
         if (problem.empty()) {
-            problem = CheckPool("torpedoes", torpedoes_, level.torpedoMain->inactive, level.torpedoMain->activated);
+            problem = test::CheckPool("torpedoes", torpedoes_, level.torpedoMain->inactive, level.torpedoMain->activated);
         }
         return problem;
     }

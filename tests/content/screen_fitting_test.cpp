@@ -78,5 +78,51 @@ TEST(ScreenFittingTest, ParkedPiecesWaitOutOfSightOnTheWidestScreen) {
     EXPECT_LT(edge.Position().x + collider.size.x * 0.5f + 16.0f, -e);
 }
 
+/// World x span of the piece's art, with its lead-in when that is shown.
+test::Span ShownArt(const SceneObject& piece) {
+    test::Span span = test::ArtSpan(piece);
+    const SceneObject* leadIn = piece.Child("LeadIn");
+    if (leadIn != nullptr && leadIn->ActiveSelf()) {
+        const float half = leadIn->GetComponent<Renderer>()->size.x * 0.5f;
+        EXPECT_NEAR(leadIn->Position().x + half, span.left, 1e-3f) << "the lead-in ends where the art begins";
+        span.left = leadIn->Position().x - half;
+    }
+    return span;
+}
+
+TEST(ScreenFittingTest, FarAndMiddleLayersFillTheViewFromTheFirstFrameOnTheWidestScreen) {
+    auto run = test::MakeRun(test::TestOptions(2560, 1080), "5 start\n");
+    test::MakeSubmarineUntouchable(run->GetScene());
+    run->Step();
+    const float e = ResolutionManager::Instance()->cameraHorizontalExtent;
+    LevelGenerator& level = *LevelGenerator::Instance();
+    const auto expectFilled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(level.activeElements.size(), 2u);
+        for (const SceneObject* piece : level.activeElements) {
+            const test::Span shown = ShownArt(*piece);
+            EXPECT_LE(shown.left, -e) << piece->Name();
+            EXPECT_GE(shown.right, e) << piece->Name();
+        }
+    };
+    expectFilled("main menu");
+
+    // A piece that comes after a first one enters from its park without its lead-in.
+    const SceneObject* successor = nullptr;
+    while (successor == nullptr && run->Frame() < 20000) {
+        run->Step();
+        for (const SceneObject* piece : level.activeElements) {
+            if (piece->Child("LeadIn") != nullptr && piece->LocalPosition().x > e) {
+                successor = piece;
+            }
+        }
+    }
+    ASSERT_NE(successor, nullptr);
+    EXPECT_FALSE(successor->Child("LeadIn")->ActiveSelf()) << successor->Name();
+
+    LevelManager::Instance()->Restart();
+    expectFilled("restart");
+}
+
 } // namespace
 } // namespace dw

@@ -138,6 +138,37 @@ TEST_F(SimBinaryTest, UntilEndRunsToTheEndScreenAndBanksTheCoins) {
     EXPECT_EQ(end["coins"].get<int>(), 1500 + end["coinsRun"].get<int>());
 }
 
+TEST_F(SimBinaryTest, PowerupLineShieldsTheSubmarineThroughAHazardToTheEndOfTheRun) {
+    // The shield takes the first hazard at the bottom, so the run ends later than without it.
+    Write("plain.txt", "10 start\n");
+    Write("shielded.txt", "10 start\n100 powerup Shield\n");
+    const auto endFrame = [&](const std::string& script) {
+        const Result result =
+            Sim("--until-end --input " + Path(script) + " --trace " + Path(script + ".jsonl"));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::istringstream trace(Read(Path(script + ".jsonl")));
+        std::string line;
+        int shieldedFrames = 0;
+        nlohmann::json last;
+        while (std::getline(trace, line)) {
+            last = nlohmann::json::parse(line);
+            shieldedFrames += last["sub"]["shield"].get<bool>() ? 1 : 0;
+        }
+        EXPECT_TRUE(last["sub"]["crashed"].get<bool>());
+        return std::make_pair(last["frame"].get<int>(), shieldedFrames);
+    };
+    const auto [plainEnd, plainShielded] = endFrame("plain.txt");
+    const auto [shieldedEnd, shieldedFrames] = endFrame("shielded.txt");
+    EXPECT_EQ(plainShielded, 0);
+    EXPECT_GT(shieldedFrames, 0);
+    EXPECT_GT(shieldedEnd, plainEnd);
+
+    Write("bad.txt", "10 start\n40 powerup Magnet\n");
+    const Result bad = Sim("--frames 50 --input " + Path("bad.txt"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("line 2: unknown power-up 'Magnet'"), std::string::npos) << bad.err;
+}
+
 TEST_F(SimBinaryTest, DefaultPreferencesFolderIsTemporaryAndRemoved) {
     const std::string tmp = Path("tmp");
     fs::create_directories(tmp);

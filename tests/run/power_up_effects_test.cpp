@@ -165,7 +165,7 @@ TEST_F(PowerUpEffectsTest, TheWaveSweepsToFifteenPastTheRightEdgeInOnePointTwoFi
 TEST_F(PowerUpEffectsTest, TheWaveDestroysTheHazardsAndTorpedoesAheadAndNothingBehindAndNoCoin) {
     run.StartRun();
     SceneObject& behind = run.Element("Mine", {-85.0f, 10.0f});
-    SceneObject& mine = run.Element("Mine", {-20.0f, 20.0f});
+    SceneObject& mine = run.Element("Mine", {20.0f, 20.0f});
     SceneObject& laser = run.Element("LaserBeam", {30.0f, -20.0f});
     SceneObject& coin = run.Element("Coin", {10.0f, 0.0f});
     run.runner.Step();
@@ -232,7 +232,7 @@ TEST_F(PowerUpEffectsTest, ANewRunPutsAWaveThatIsOutBackToRest) {
     EXPECT_FALSE(ContactScene::Hidden(mine)); // no wave left live where the last run stopped it
 
     LaunchWave(50.0f);
-    EXPECT_LT(Wave().Position().x, SonicWave::kRestPosition.x + 5.0f); // the next wave sweeps from rest
+    EXPECT_LT(Wave().LocalPosition().x, SonicWave::kRestPosition.x + 5.0f); // the next wave sweeps from rest
 }
 
 TEST_F(PowerUpEffectsTest, ANewRunStartsWithTheShieldColliderAsTheSceneHadIt) {

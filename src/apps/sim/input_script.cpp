@@ -54,7 +54,7 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
         Fail(line, text, "frames count from 1");
     }
     if (words.size() < 2) {
-        Fail(line, text, "missing action (press, release, start, button NAME or key NAME)");
+        Fail(line, text, "missing action (press, release, start, button NAME, key NAME or powerup NAME)");
     }
     const std::string& action = words[1];
     std::size_t wanted = 2;
@@ -81,8 +81,18 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
         }
         command.name = words[2];
         wanted = 3;
+    } else if (action == "powerup") {
+        command.action = ScriptAction::PowerUp;
+        if (words.size() < 3) {
+            Fail(line, text, "powerup needs a name (ExtraSpeed, Shield, SonicWave or Revive)");
+        }
+        if (!IsPickupName(words[2])) {
+            Fail(line, text, "unknown power-up '" + words[2] + "' (ExtraSpeed, Shield, SonicWave or Revive)");
+        }
+        command.name = words[2];
+        wanted = 3;
     } else {
-        Fail(line, text, "unknown action '" + action + "' (press, release, start, button NAME or key NAME)");
+        Fail(line, text, "unknown action '" + action + "' (press, release, start, button NAME, key NAME or powerup NAME)");
     }
     if (words.size() > wanted) {
         Fail(line, text, "unexpected text after the command");
@@ -103,6 +113,10 @@ bool KeyFromName(std::string_view name, Key& key) {
         return false;
     }
     return true;
+}
+
+bool IsPickupName(std::string_view name) {
+    return name == "ExtraSpeed" || name == "Shield" || name == "SonicWave" || name == "Revive";
 }
 
 void InputScript::Add(ScriptCommand command) {

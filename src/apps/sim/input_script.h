@@ -9,13 +9,14 @@
 
 namespace dw {
 
-enum class ScriptAction { Press, Release, Start, Button, Key };
+enum class ScriptAction { Press, Release, Start, Button, Key, PowerUp };
 
 /// One line of an input script: what happens at which frame (frames count from 1).
 struct ScriptCommand {
     std::uint64_t frame = 1;
     ScriptAction action = ScriptAction::Press;
-    /// The button name of a Button command.
+    /// The button name of a Button command, the key name of a Key command, the
+    /// pickup name of a PowerUp command.
     std::string name;
     /// The key of a Key command.
     Key key = Key::Space;
@@ -24,7 +25,8 @@ struct ScriptCommand {
 };
 
 /// A list of timed input commands, one per line:
-///   FRAME press | release | start | button NAME | key NAME
+///   FRAME press | release | start | button NAME | key NAME | powerup NAME
+/// (powerup names: ExtraSpeed, Shield, SonicWave, Revive)
 /// `#` starts a comment; blank lines are ignored. Commands are kept in frame
 /// order, lines of the same frame in script order.
 class InputScript {
@@ -45,5 +47,8 @@ class InputScript {
 
 /// The key of a script key name ("Escape", "Space", "Z"); false for any other name.
 bool KeyFromName(std::string_view name, Key& key);
+
+/// True for the name of a power-up pickup: "ExtraSpeed", "Shield", "SonicWave" or "Revive".
+bool IsPickupName(std::string_view name);
 
 } // namespace dw

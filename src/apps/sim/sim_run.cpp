@@ -2,6 +2,7 @@
 
 #include "apps/sim/sim_error.h"
 #include "content/game_scene.h"
+#include "content/pickup_contact.h"
 #include "content/play_prompt.h"
 #include "content/scene_layers.h"
 #include "level/level_generator.h"
@@ -106,10 +107,10 @@ void SimRun::ApplyInput(std::uint64_t frame) {
         const ScriptCommand& command = commands[nextInput_];
         switch (command.action) {
         case ScriptAction::Press:
-            backend.Schedule(frame, MouseEvent(InputEvent::Kind::MouseDown, FreePoint()));
-            break;
         case ScriptAction::Release:
-            backend.Schedule(frame, MouseEvent(InputEvent::Kind::MouseUp, FreePoint()));
+            backend.Schedule(frame, MouseEvent(command.action == ScriptAction::Press ? InputEvent::Kind::MouseDown
+                                                                                      : InputEvent::Kind::MouseUp,
+                                               FreePoint()));
             break;
         case ScriptAction::Key: {
             InputEvent down;
@@ -125,6 +126,7 @@ void SimRun::ApplyInput(std::uint64_t frame) {
             PressButton(command);
             break;
         case ScriptAction::Start:
+        case ScriptAction::PowerUp:
             break;
         }
     }
@@ -133,10 +135,25 @@ void SimRun::ApplyInput(std::uint64_t frame) {
 void SimRun::ApplyEndOfFrame(std::uint64_t frame) {
     const auto& commands = script_.Commands();
     for (; nextEndOfFrame_ < commands.size() && commands[nextEndOfFrame_].frame <= frame; ++nextEndOfFrame_) {
-        if (commands[nextEndOfFrame_].action == ScriptAction::Start) {
+        const ScriptCommand& command = commands[nextEndOfFrame_];
+        if (command.action == ScriptAction::Start) {
             PlayPrompt::StartRun(*scene_);
+        } else if (command.action == ScriptAction::PowerUp) {
+            CollectPickup(command.name);
         }
     }
+}
+
+void SimRun::CollectPickup(std::string_view name) {
+    if (!dw::CollectPickup(*scene_, name)) {
+        throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " +
+                       std::string(name));
+    }
+}
+
+void SimRun::PressFree(bool down) {
+    runner_->Backend().Schedule(Frame() + 1, MouseEvent(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp,
+                                                        FreePoint()));
 }
 
 void SimRun::PressButton(const ScriptCommand& command) {
@@ -187,7 +204,8 @@ void SimRun::WriteTrace() {
     Scene& scene = *scene_;
     scene.MakeCurrent();
     const LevelGenerator& level = *LevelGenerator::Instance();
-    const SceneObject& sub = PlayerManager::Instance()->Object();
+    const PlayerManager& player = *PlayerManager::Instance();
+    const SceneObject& sub = player.Object();
     const Vec3 subPosition = sub.Position();
     const auto& lines = scene.GetLog().Lines();
 
@@ -201,6 +219,9 @@ void SimRun::WriteTrace() {
     frame.subX = subPosition.x;
     frame.subY = subPosition.y;
     frame.subRot = sub.WorldRotation();
+    frame.subShield = player.shieldActive;
+    frame.subExtraSpeed = player.inExtraSpeed;
+    frame.subCrashed = player.crashed;
     frame.coinsRun = LevelManager::Instance()->Coins();
     frame.coins = SaveManager::GetCoins();
     frame.activeElements = level.activeElements.size();

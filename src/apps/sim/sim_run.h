@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dw {
 
@@ -30,7 +31,9 @@ struct SimSummary {
 /// seed, screen and preferences folder, feeds it the input script and writes
 /// the trace. Input commands of frame N (press, release, key, button) reach
 /// the game in frame N's input step; `start` runs at the end of frame N, as
-/// the end of the pilot's start animation would.
+/// the end of the pilot's start animation would; `powerup NAME` is collected
+/// at the end of frame N too, as the submarine touching that pickup would
+/// collect it, so its events are in frame N's trace line.
 class SimRun {
   public:
     /// Throws SimError when the preferences folder or the trace file cannot be set up.
@@ -45,6 +48,15 @@ class SimRun {
     void StepFrames(std::uint64_t frames);
     /// Runs the frames the options ask for (a count, or until the end state with the safety cap).
     SimSummary Run();
+
+    /// A press (`down`) or release in the next frame at a point no button covers, as `press` and `release`
+    /// lines do.
+    void PressFree(bool down);
+    /// The submarine touches the pool's pickup of that name ("ExtraSpeed",
+    /// "Shield", "SonicWave", "Revive") wherever it is: its effect, mission
+    /// event and reset follow as for a pickup met in the level. Throws
+    /// SimError when the scene has no such pickup.
+    void CollectPickup(std::string_view name);
 
     Scene& GetScene() { return *scene_; }
     HeadlessRunner& Runner() { return *runner_; }

@@ -137,6 +137,15 @@ std::string TraceWriter::FormatLine(const TraceFrame& frame) {
     out += ',';
     AppendKey(out, "rot");
     AppendFloat(out, frame.subRot);
+    out += ',';
+    AppendKey(out, "shield");
+    out += frame.subShield ? "true" : "false";
+    out += ',';
+    AppendKey(out, "extraSpeed");
+    out += frame.subExtraSpeed ? "true" : "false";
+    out += ',';
+    AppendKey(out, "crashed");
+    out += frame.subCrashed ? "true" : "false";
     out += "},";
     AppendKey(out, "coinsRun");
     out += std::to_string(frame.coinsRun);

@@ -23,6 +23,12 @@ struct TraceFrame {
     float subX = 0.0f;
     float subY = 0.0f;
     float subRot = 0.0f;
+    /// The submarine's shield protects it.
+    bool subShield = false;
+    /// Extra Speed runs.
+    bool subExtraSpeed = false;
+    /// The run is in its crash phase (sinking, settled or reviving).
+    bool subCrashed = false;
     std::int32_t coinsRun = 0;
     std::int32_t coins = 0;
     std::size_t activeElements = 0;

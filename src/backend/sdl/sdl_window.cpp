@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dw {
 
@@ -23,6 +24,16 @@ std::runtime_error NoWindow(const std::string& what) {
 SdlWindow::SdlWindow(int width, int height, const char* title) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         throw NoWindow(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
+    }
+    // With no display SDL falls back to its offscreen driver on its own, and
+    // the game would run where nobody can see it; only a driver asked for by
+    // name (the dummy one of screenshot runs and tests) may be invisible.
+    const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((askedDriver == nullptr || *askedDriver == '\0') && driver != nullptr &&
+        std::string_view(driver) == "offscreen") {
+        SDL_QuitSubSystem(kSubsystems);
+        throw NoWindow("no display could be opened (SDL found only its offscreen driver)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
