@@ -12,7 +12,6 @@
 #include "run/player_manager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
 

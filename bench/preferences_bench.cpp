@@ -1,3 +1,6 @@
+#include "platform/log.h"
+#include "platform/preferences.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -5,9 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/log.h"
-#include "platform/preferences.h"
 
 namespace {
 

@@ -108,10 +108,12 @@ Options ParseOptions(int argc, char** argv) {
             const std::string_view name = value.substr(0, std::min(at, value.size()));
             if (at == std::string_view::npos ||
                 (name != "ExtraSpeed" && name != "Shield" && name != "SonicWave" && name != "Revive")) {
-                throw UsageError("--powerup needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, not '" +
-                                 std::string(value) + "'");
+                throw UsageError(
+                    "--powerup needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, not '" +
+                    std::string(value) + "'");
             }
-            options.powerUps.emplace_back(std::string(name), ParseNumber<std::uint64_t>(value.substr(at + 1), arg));
+            options.powerUps.emplace_back(std::string(name),
+                                          ParseNumber<std::uint64_t>(value.substr(at + 1), arg));
         } else if (arg == "--screenshot") {
             options.screenshot = std::string(value);
         } else if (arg == "--size") {

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        dw::InputScript script = options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath);
+        dw::InputScript script =
+            options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath);
         dw::SimRun run(options, std::move(script));
         const dw::SimSummary summary = run.Run();
         std::printf("frames %llu, distance %.1f m, coins this run %d, coin balance %d, state %s\n",

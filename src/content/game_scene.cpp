@@ -2,8 +2,8 @@
 
 #include "content/interface_layout.h"
 #include "content/layer_pieces.h"
-#include "content/level_pools.h"
 #include "content/level_layout.h"
+#include "content/level_pools.h"
 #include "content/mission_list.h"
 #include "content/obstacle_builder.h"
 #include "content/obstacle_maps.h"

@@ -173,8 +173,10 @@ void BuildShop(Layout& ui, GUIManager& gui) {
 void AddMissionRows(Layout& ui, GUIManager& gui, SceneObject& parent, float top, std::size_t place) {
     for (std::size_t slot = 0; slot < 3; ++slot) {
         const float y = top - 6.0f * static_cast<float>(slot);
-        gui.missionTexts[3 * slot + place] = &ui.UnitLabel("MissionText", &parent, {-30.0f, y, 0.0f}, TextAlign::Left);
-        gui.missionStatus[3 * slot + place] = &ui.UnitLabel("MissionStatus", &parent, {30.0f, y, 0.0f}, TextAlign::Right);
+        gui.missionTexts[3 * slot + place] =
+            &ui.UnitLabel("MissionText", &parent, {-30.0f, y, 0.0f}, TextAlign::Left);
+        gui.missionStatus[3 * slot + place] =
+            &ui.UnitLabel("MissionStatus", &parent, {30.0f, y, 0.0f}, TextAlign::Right);
     }
 }
 
@@ -182,7 +184,8 @@ void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     SceneObject& hud = ui.Object("HUD", &canvas, {});
     gui.mainGUIElements[0] = &hud;
     gui.guiTexts[0] = &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
-    gui.guiTexts[1] = &ui.Label("DistanceCounter", &hud, {0.0f, 25.0f, 0.0f}, "00000", 4.0f, TextAlign::Right);
+    gui.guiTexts[1] =
+        &ui.Label("DistanceCounter", &hud, {0.0f, 25.0f, 0.0f}, "00000", 4.0f, TextAlign::Right);
     gui.mainGUILefts.push_back(&gui.guiTexts[0]->Object());
     gui.mainGUIRights.push_back(&gui.guiTexts[1]->Object());
     SceneObject& pause = ui.Button("PauseShowButton", &hud, {0.0f, 31.0f, 0.0f}, {6.0f, 6.0f}, "II");
@@ -190,8 +193,10 @@ void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
 
     SceneObject& markers = ui.Object("ReviveMarkers", &hud, {0.0f, 25.0f, 0.0f});
     gui.mainGUILefts.push_back(&markers);
-    Renderer& picked = ui.Art(markers, "PickedReviveMarker", {2.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 1.0f, 0.6f, 1.0f});
-    Renderer& stored = ui.Art(markers, "StoredReviveMarker", {7.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 0.8f, 1.0f, 1.0f});
+    Renderer& picked =
+        ui.Art(markers, "PickedReviveMarker", {2.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 1.0f, 0.6f, 1.0f});
+    Renderer& stored =
+        ui.Art(markers, "StoredReviveMarker", {7.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 0.8f, 1.0f, 1.0f});
     picked.texture = "pickup_revive";
     stored.texture = "pickup_revive";
     gui.mainGUIElements[1] = &picked.Object();
@@ -205,9 +210,11 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     // Activated at the first pause and never deactivated: it only holds the two halves.
     SceneObject& pauseMenu = ui.Object("PauseMenu", &canvas, {});
     gui.pauseElements[0] = &pauseMenu;
-    gui.pauseElements[1] = &ui.Panel("PauseTop", &pauseMenu, {0.0f, 59.0f, 0.0f}, {0.0f, -11.0f}, {70.0f, 24.0f});
+    gui.pauseElements[1] =
+        &ui.Panel("PauseTop", &pauseMenu, {0.0f, 59.0f, 0.0f}, {0.0f, -11.0f}, {70.0f, 24.0f});
     ui.Label("PausedTitle", gui.pauseElements[1], {0.0f, -6.0f, 0.0f}, "PAUSED", 6.0f);
-    gui.pauseElements[2] = &ui.Panel("PauseBottom", &pauseMenu, {0.0f, -60.0f, 0.0f}, {0.0f, -8.0f}, {70.0f, 34.0f});
+    gui.pauseElements[2] =
+        &ui.Panel("PauseBottom", &pauseMenu, {0.0f, -60.0f, 0.0f}, {0.0f, -8.0f}, {70.0f, 34.0f});
     ui.Button("Resume", gui.pauseElements[2], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RESUME");
     ui.Button("Retry", gui.pauseElements[2], {0.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.pauseElements[2], {20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "HOME");
@@ -220,7 +227,8 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     AddMissionRows(ui, gui, *gui.finishMenu, -64.0f, 2);
     ui.Button("Retry", gui.finishMenu, {-12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
-    gui.finishMenuTop = &ui.Panel("FinishMenuTop", &canvas, {0.0f, 118.0f, 0.0f}, {0.0f, 57.0f}, {60.0f, 14.0f});
+    gui.finishMenuTop =
+        &ui.Panel("FinishMenuTop", &canvas, {0.0f, 118.0f, 0.0f}, {0.0f, 57.0f}, {60.0f, 14.0f});
     ui.Label("FinishTitle", gui.finishMenuTop, {0.0f, 57.0f, 0.0f}, "RUN OVER", 6.0f);
     // The end screen comes up active when a run ends.
     gui.finishMenu->SetActive(false);
@@ -241,7 +249,8 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
         gui.startPowerUps[k] = &offer;
     }
     // The revive prompt rests below the screen and slides up when offered.
-    gui.startPowerUps[3] = &ui.Button("ReviveActivation", &canvas, {0.0f, -45.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
+    gui.startPowerUps[3] =
+        &ui.Button("ReviveActivation", &canvas, {0.0f, -45.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
 
     // Notices rest just above the screen and slide down into their slots.
     const char* kNotices[] = {"MissionNotice1", "MissionNotice2", "MissionNotice3"};

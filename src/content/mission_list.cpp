@@ -4,8 +4,8 @@ namespace dw {
 
 namespace {
 
-MissionTemplate Mission(const char* name, MissionType type, GoalType goal, const char* description, int valueA,
-                        int valueB = 0) {
+MissionTemplate Mission(const char* name, MissionType type, GoalType goal, const char* description,
+                        int valueA, int valueB = 0) {
     MissionTemplate mission;
     mission.name = name;
     mission.missionType = type;
@@ -27,7 +27,8 @@ std::vector<MissionTemplate> MissionList() {
         Mission("MineSweeper", T::Mine, G::InMultipleRun, "Hit 5 mines", 5),
         Mission("LongHaul", T::Distance, G::InMultipleRun, "Travel 2000m in total", 2000),
         Mission("Shopper", T::PowerUps, G::InShop, "Buy 2 power-ups in the shop", 2),
-        Mission("CleanRun", T::DistanceWithNoCoins, G::InOneRun, "Travel 400m without collecting a coin", 400),
+        Mission("CleanRun", T::DistanceWithNoCoins, G::InOneRun, "Travel 400m without collecting a coin",
+                400),
         Mission("SoftLanding", T::SinkBetween, G::InOneRun, "Sink between 500m and 600m", 500, 600),
         Mission("Treasure", T::Coin, G::InMultipleRun, "Collect 300 coins in total", 300),
         Mission("Collector", T::PowerUps, G::InMultipleRun, "Pick up 3 power-ups", 3),

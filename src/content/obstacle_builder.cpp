@@ -59,8 +59,8 @@ std::string ObstacleBuilder::Check(const ObstacleMap& map) {
     for (std::size_t row = 0; row < map.rows.size(); ++row) {
         const std::string_view line = map.rows[row];
         if (line.size() != static_cast<std::size_t>(LevelLayout::kObstacleColumns)) {
-            return "row " + std::to_string(row + 1) + " has " + std::to_string(line.size()) + " cells instead of " +
-                   std::to_string(LevelLayout::kObstacleColumns);
+            return "row " + std::to_string(row + 1) + " has " + std::to_string(line.size()) +
+                   " cells instead of " + std::to_string(LevelLayout::kObstacleColumns);
         }
         for (std::size_t column = 0; column < line.size(); ++column) {
             if (!IsKnownCell(line[column])) {
@@ -97,8 +97,10 @@ SceneObject& ObstacleBuilder::Build(const ObstacleMap& map) {
             if (chainStart >= 0) {
                 // A run touching the top or bottom row is anchored beyond it.
                 const float half = LevelLayout::kCell * 0.5f;
-                const float top = chainStart == 0 ? LevelLayout::kSurfaceY : LevelLayout::RowY(chainStart) + half;
-                const float bottom = row == rows ? LevelLayout::kSeaFloorTop : LevelLayout::RowY(row - 1) - half;
+                const float top =
+                    chainStart == 0 ? LevelLayout::kSurfaceY : LevelLayout::RowY(chainStart) + half;
+                const float bottom =
+                    row == rows ? LevelLayout::kSeaFloorTop : LevelLayout::RowY(row - 1) - half;
                 AddChain(group, x, top, bottom);
                 chainStart = -1;
             }
@@ -204,7 +206,8 @@ void ObstacleBuilder::AddBeams(SceneObject& group, const ObstacleMap& map) {
             while (column + 1 < LevelLayout::kObstacleColumns && CellAt(map, row, column + 1) == '-') {
                 ++column;
             }
-            const float left = LevelLayout::ColumnX(first) - half - (CellAt(map, row, first - 1) == 'L' ? half : 0.0f);
+            const float left =
+                LevelLayout::ColumnX(first) - half - (CellAt(map, row, first - 1) == 'L' ? half : 0.0f);
             const float right =
                 LevelLayout::ColumnX(column) + half + (CellAt(map, row, column + 1) == 'L' ? half : 0.0f);
             AddBeam(group, {(left + right) * 0.5f, LevelLayout::RowY(row), 0.0f}, right - left, false);
@@ -220,9 +223,10 @@ void ObstacleBuilder::AddBeams(SceneObject& group, const ObstacleMap& map) {
             while (row + 1 < rows && CellAt(map, row + 1, column) == '!') {
                 ++row;
             }
-            const float top = LevelLayout::RowY(first) + half + (CellAt(map, first - 1, column) == 'L' ? half : 0.0f);
-            const float bottom =
-                LevelLayout::RowY(row) - half - (row + 1 < rows && CellAt(map, row + 1, column) == 'L' ? half : 0.0f);
+            const float top =
+                LevelLayout::RowY(first) + half + (CellAt(map, first - 1, column) == 'L' ? half : 0.0f);
+            const float bottom = LevelLayout::RowY(row) - half -
+                                 (row + 1 < rows && CellAt(map, row + 1, column) == 'L' ? half : 0.0f);
             AddBeam(group, {LevelLayout::ColumnX(column), (top + bottom) * 0.5f, 0.0f}, top - bottom, true);
         }
     }
@@ -242,8 +246,8 @@ void ObstacleBuilder::AddBeam(SceneObject& group, Vec3 centre, float length, boo
     art.size = {length, kBeamArtWidth};
     art.textureTiling = {length / kBeamRepeat, 1.0f};
     art.sortingOrder = kObstacleSorting - 1;
-    auto& collider = beam.AddComponent<BoxCollider>(upright ? Vec2{kBeamCoreWidth, length}
-                                                           : Vec2{length, kBeamCoreWidth});
+    auto& collider =
+        beam.AddComponent<BoxCollider>(upright ? Vec2{kBeamCoreWidth, length} : Vec2{length, kBeamCoreWidth});
     collider.layer = SceneLayers::kObstacle;
     collider.mask = 0;
     beam.AddComponent<LaserBeam>().scrollSpeed = kBeamScrollSpeed;
@@ -261,7 +265,8 @@ void ObstacleBuilder::AddExplosion(SceneObject& element, float radius) {
 void ObstacleBuilder::AddTrigger(SceneObject& group, const char* name, float x) {
     SceneObject& trigger = scene_.CreateObject(name, "Obstacles", &group);
     trigger.SetLocalPosition({x, LevelLayout::kTriggerY, 0.0f}, Motion::Teleport);
-    auto& collider = trigger.AddComponent<BoxCollider>(Vec2{LevelLayout::kTriggerSize, LevelLayout::kTriggerSize});
+    auto& collider =
+        trigger.AddComponent<BoxCollider>(Vec2{LevelLayout::kTriggerSize, LevelLayout::kTriggerSize});
     collider.layer = SceneLayers::kLevelTrigger;
     collider.mask = 0;
 }

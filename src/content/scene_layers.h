@@ -26,7 +26,8 @@ struct SceneLayers {
     static constexpr std::uint32_t kHullMask =
         LayerBit(kObstacle) | LayerBit(kPickup) | LayerBit(kRunTrigger) | LayerBit(kTorpedo);
     /// What the left edge recycles or resets.
-    static constexpr std::uint32_t kEdgeMask = LayerBit(kLevelTrigger) | LayerBit(kPickup) | LayerBit(kTorpedo);
+    static constexpr std::uint32_t kEdgeMask =
+        LayerBit(kLevelTrigger) | LayerBit(kPickup) | LayerBit(kTorpedo);
 };
 
 } // namespace dw

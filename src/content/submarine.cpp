@@ -74,16 +74,16 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     player.shieldCollider = &shieldCollider;
     sub.AddComponent<ShieldBubble>().player = &player;
 
-    player.bubbles =
-        &AddEmitter(scene, sub, "Bubbles", {-5.8f, -0.4f, 0.0f}, Color{0.8f, 0.95f, 1.0f, 0.8f}, 1.4f, 1.0f, true);
-    player.smoke = &AddEmitter(scene, sub, "Smoke", {0.5f, 1.8f, 0.0f}, Color{0.35f, 0.35f, 0.38f, 0.8f}, 3.0f,
-                               1.0f, true);
+    player.bubbles = &AddEmitter(scene, sub, "Bubbles", {-5.8f, -0.4f, 0.0f}, Color{0.8f, 0.95f, 1.0f, 0.8f},
+                                 1.4f, 1.0f, true);
+    player.smoke = &AddEmitter(scene, sub, "Smoke", {0.5f, 1.8f, 0.0f}, Color{0.35f, 0.35f, 0.38f, 0.8f},
+                               3.0f, 1.0f, true);
     player.smoke->SetEmission(false);
     player.reviveParticle =
         &AddEmitter(scene, sub, "ReviveParticle", {}, Color{0.5f, 1.0f, 0.9f, 1.0f}, 8.0f, 1.0f, false);
 
-    ParticleEmitter& speedParticle =
-        AddEmitter(scene, sub, "SpeedParticle", {-6.5f, 0.0f, 0.0f}, Color{1.0f, 1.0f, 0.7f, 0.9f}, 2.0f, 1.0f, true);
+    ParticleEmitter& speedParticle = AddEmitter(scene, sub, "SpeedParticle", {-6.5f, 0.0f, 0.0f},
+                                                Color{1.0f, 1.0f, 0.7f, 0.9f}, 2.0f, 1.0f, true);
     speedParticle.Play();
     speedParticle.Object().SetActive(false);
     player.speedParticle = &speedParticle.Object();
@@ -113,7 +113,8 @@ void BuildSubmarine(Scene& scene, PlayerManager& player) {
     waveArt.sortingOrder = kSubSorting - 1;
     // Tall enough to sweep the whole play area and to meet the groups' reset
     // triggers below it, where a spent wave goes back to rest.
-    auto& waveCollider = wave.AddComponent<BoxCollider>(Vec2{kWaveWidth, 2.0f * (-LevelLayout::kTriggerY + 5.0f)});
+    auto& waveCollider =
+        wave.AddComponent<BoxCollider>(Vec2{kWaveWidth, 2.0f * (-LevelLayout::kTriggerY + 5.0f)});
     waveCollider.layer = SceneLayers::kPlayer;
     waveCollider.mask = LayerBit(SceneLayers::kObstacle) | LayerBit(SceneLayers::kTorpedo) |
                         LayerBit(SceneLayers::kLevelTrigger);

@@ -7,7 +7,7 @@
 #define DW_ASSERT(cond, message)                                                                             \
     do {                                                                                                     \
         if (!(cond)) {                                                                                       \
-            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #cond, message); \
+            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #cond, message);  \
             std::abort();                                                                                    \
         }                                                                                                    \
     } while (false)

@@ -7,9 +7,13 @@
 
 namespace dw {
 
-bool Collider::IsLive() const { return IsActiveAndEnabled(); }
+bool Collider::IsLive() const {
+    return IsActiveAndEnabled();
+}
 
-Vec2 Collider::WorldCenter() const { return Object().TransformPoint({offset.x, offset.y, 0.0f}).xy(); }
+Vec2 Collider::WorldCenter() const {
+    return Object().TransformPoint({offset.x, offset.y, 0.0f}).xy();
+}
 
 Vec2 Collider::WorldHalfExtents() const {
     const Vec3 scale = Object().WorldScale();

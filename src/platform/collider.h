@@ -10,7 +10,9 @@ namespace dw {
 enum class ColliderShape { Box, Circle };
 
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
-inline constexpr std::uint32_t LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+inline constexpr std::uint32_t LayerBit(int layer) {
+    return 1u << static_cast<unsigned>(layer);
+}
 
 /// A trigger volume on its object: an axis-aligned box or a circle, offset
 /// from the object and scaled by its world scale. Its component enabled flag

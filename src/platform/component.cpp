@@ -8,10 +8,16 @@
 
 namespace dw {
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
-Log& Component::GetLog() const { return object_->GetScene().GetLog(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
+Log& Component::GetLog() const {
+    return object_->GetScene().GetLog();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
 
 void Component::StartSequence(Sequence sequence, std::string_view name) {
     if (!object_->ActiveInHierarchy()) {
@@ -25,16 +31,20 @@ void Component::StartSequence(Sequence sequence, std::string_view name) {
 void Component::StartSequence(std::string_view name, float argument) {
     Sequence sequence = MakeNamedSequence(name, argument);
     if (!sequence.IsValid()) {
-        GetLog().Error("StartSequence: '" + object_->Name() + "' has no sequence named '" + std::string(name) +
-                       "'; register it in MakeNamedSequence.");
+        GetLog().Error("StartSequence: '" + object_->Name() + "' has no sequence named '" +
+                       std::string(name) + "'; register it in MakeNamedSequence.");
         return;
     }
     StartSequence(std::move(sequence), name);
 }
 
-void Component::StopSequence(std::string_view name) { GetScene().Sequences().StopNamed(*this, name); }
+void Component::StopSequence(std::string_view name) {
+    GetScene().Sequences().StopNamed(*this, name);
+}
 
-void Component::StopAllSequences() { GetScene().Sequences().StopAll(*this); }
+void Component::StopAllSequences() {
+    GetScene().Sequences().StopAll(*this);
+}
 
 bool Component::IsSequenceRunning(std::string_view name) const {
     return GetScene().Sequences().IsRunning(*this, name);

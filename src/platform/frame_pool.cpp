@@ -21,8 +21,12 @@ FramePool::~FramePool() {
     }
 }
 
-FramePool* FramePool::Current() { return gCurrent; }
-void FramePool::SetCurrent(FramePool* pool) { gCurrent = pool; }
+FramePool* FramePool::Current() {
+    return gCurrent;
+}
+void FramePool::SetCurrent(FramePool* pool) {
+    gCurrent = pool;
+}
 
 std::size_t FramePool::ClassFor(std::size_t bytes) {
     std::size_t size = kSmallestClass;

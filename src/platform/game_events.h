@@ -19,7 +19,8 @@ struct GameEvent {
 class GameEvents {
   public:
     GameEvents() { events_.reserve(256); }
-    void Emit(std::string_view ev, std::string_view tag = {}, std::string_view name = {}, double value = 0.0) {
+    void Emit(std::string_view ev, std::string_view tag = {}, std::string_view name = {},
+              double value = 0.0) {
         events_.push_back(GameEvent{ev, tag, name, value});
     }
     const std::vector<GameEvent>& Frame() const { return events_; }

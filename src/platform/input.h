@@ -54,7 +54,9 @@ class Input {
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     Touch* FindTouch(int fingerId);
-    std::size_t IndexOf(const Touch& touch) const { return static_cast<std::size_t>(&touch - touches_.data()); }
+    std::size_t IndexOf(const Touch& touch) const {
+        return static_cast<std::size_t>(&touch - touches_.data());
+    }
 
     std::array<Touch, kMaxTouches> touches_{};
     std::array<bool, kMaxTouches> touchChanged_{}; // an event for this touch came since the last frame

@@ -23,7 +23,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-bool Log::Contains(LogLevel level, std::string_view text) const { return CountOf(level, text) > 0; }
+bool Log::Contains(LogLevel level, std::string_view text) const {
+    return CountOf(level, text) > 0;
+}
 
 std::size_t Log::CountOf(LogLevel level, std::string_view text) const {
     std::size_t n = 0;

@@ -19,8 +19,8 @@ namespace {
 
 // Floats are held as float (not double) so the file shows the shortest text that reads back to the
 // same float, e.g. 0.1 rather than 0.10000000149011612, and parsing rounds straight to float.
-using PrefsJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                       float>;
+using PrefsJson =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kBackupSuffix = ".bak";
@@ -139,7 +139,8 @@ bool PathExists(const std::string& path) {
 } // namespace
 
 Preferences::Preferences(Log& log, std::string folder)
-    : log_(log), folder_(std::move(folder)), filePath_((std::filesystem::path(folder_) / kFileName).string()) {
+    : log_(log), folder_(std::move(folder)),
+      filePath_((std::filesystem::path(folder_) / kFileName).string()) {
     Load();
 }
 
@@ -156,7 +157,9 @@ std::string Preferences::DefaultFolder() {
     return "./deepwake-data";
 }
 
-bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
     const auto it = values_.find(key);
@@ -246,8 +249,8 @@ bool Preferences::Save() {
     const std::string backupPath = filePath_ + kBackupSuffix;
     if (!WriteAtomically(folder_, backupPath, bytes, error)) {
         // The store itself is on disk; the copy stays due, so the next save writes it again.
-        log_.Error("Saved preferences to " + filePath_ + " but could not update the last good copy (" + error +
-                   "); the next save tries again");
+        log_.Error("Saved preferences to " + filePath_ + " but could not update the last good copy (" +
+                   error + "); the next save tries again");
         return true;
     }
     dirty_ = false;
@@ -277,7 +280,8 @@ void Preferences::Load() {
     case LoadResult::Missing:
         if (mainResult == LoadResult::Damaged) {
             dirty_ = true;
-            log_.Warning("No last good copy of preferences at " + backupPath + "; starting with empty preferences");
+            log_.Warning("No last good copy of preferences at " + backupPath +
+                         "; starting with empty preferences");
         }
         return;
     case LoadResult::Damaged:
@@ -288,7 +292,8 @@ void Preferences::Load() {
     }
 }
 
-Preferences::LoadResult Preferences::LoadFile(const std::string& path, ValueMap& values, std::string& problem) {
+Preferences::LoadResult Preferences::LoadFile(const std::string& path, ValueMap& values,
+                                              std::string& problem) {
     std::string bytes;
     int readError = 0;
     if (!ReadFile(path, bytes, readError)) {
@@ -376,7 +381,8 @@ void Preferences::KeepAside(const std::string& path, const std::string& problem)
         }
     }
     if (::rename(path.c_str(), keptAs.c_str()) == 0) {
-        log_.Warning("Preferences file " + path + " could not be read (" + problem + "); kept it as " + keptAs);
+        log_.Warning("Preferences file " + path + " could not be read (" + problem + "); kept it as " +
+                     keptAs);
     } else {
         log_.Error("Preferences file " + path + " could not be read (" + problem +
                    ") and could not be kept aside (" + ErrnoText("cannot rename it to", keptAs, errno) + ")");
@@ -437,10 +443,11 @@ void Preferences::WarnWrongType(std::string_view key, const Value& value, ValueT
     const char* wantedName = wanted == ValueType::Int     ? "an int"
                              : wanted == ValueType::Float ? "a float"
                                                           : "a text";
-    const char* heldName = std::holds_alternative<int>(value)           ? "an int"
-                           : std::holds_alternative<float>(value)       ? "a float"
-                           : std::holds_alternative<std::string>(value) ? "a text"
-                                                                        : "a value that does not fit its type";
+    const char* heldName = std::holds_alternative<int>(value)     ? "an int"
+                           : std::holds_alternative<float>(value) ? "a float"
+                           : std::holds_alternative<std::string>(value)
+                               ? "a text"
+                               : "a value that does not fit its type";
     log_.Warning("Preference " + Quote(key) + " was read as " + wantedName + " but holds " + heldName +
                  "; using the default");
 }

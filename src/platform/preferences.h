@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/log.h"
+
 #include <functional>
 #include <map>
 #include <set>
@@ -7,8 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <variant>
-
-#include "platform/log.h"
 
 namespace dw {
 

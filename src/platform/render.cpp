@@ -16,9 +16,13 @@ void ParticleEmitter::Stop() {
     paused_ = false;
 }
 
-void ParticleEmitter::Pause() { paused_ = true; }
+void ParticleEmitter::Pause() {
+    paused_ = true;
+}
 
-void ParticleEmitter::Clear() { elapsedSec_ = 0.0f; }
+void ParticleEmitter::Clear() {
+    elapsedSec_ = 0.0f;
+}
 
 void ParticleEmitter::Tick(float dtSec) {
     if (!playing_ || paused_) {
@@ -39,7 +43,8 @@ void Animator::Play(std::string_view stateName) {
             return;
         }
     }
-    GetLog().Error("Animator: no state named '" + std::string(stateName) + "'; add it with AddState before playing it.");
+    GetLog().Error("Animator: no state named '" + std::string(stateName) +
+                   "'; add it with AddState before playing it.");
 }
 
 const std::string& Animator::CurrentState() const {

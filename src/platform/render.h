@@ -19,12 +19,12 @@ class Renderer : public Component {
   public:
     bool visible = true;
     Color color{};
-    std::string texture;        // art name; empty draws the flat shape
-    Vec2 textureOffset{};       // in texture repeats
-    Vec2 textureTiling{1, 1};   // repeats across the quad
+    std::string texture;      // art name; empty draws the flat shape
+    Vec2 textureOffset{};     // in texture repeats
+    Vec2 textureTiling{1, 1}; // repeats across the quad
     Vec2 size{1, 1};
     Shape shape = Shape::Rect;
-    int sortingOrder = 0;       // higher draws later (on top)
+    int sortingOrder = 0; // higher draws later (on top)
 };
 
 /// A sprite: a picture chosen by name, drawn like a renderer.

@@ -21,17 +21,25 @@ void Runtime::PollInput() {
     scene_.GetInput().BeginFrame();
 }
 
-void Runtime::DeliverContacts() { scene_.Triggers().Step(scene_.GetTime().FrameCount()); }
+void Runtime::DeliverContacts() {
+    scene_.Triggers().Step(scene_.GetTime().FrameCount());
+}
 
 void Runtime::TickComponents(float dtSec) {
     scene_.StartPendingComponents();
     scene_.TickComponents(dtSec);
 }
 
-void Runtime::ResumeTimedSequences() { scene_.Sequences().ResumeTimed(); }
+void Runtime::ResumeTimedSequences() {
+    scene_.Sequences().ResumeTimed();
+}
 
-void Runtime::Draw() { backend_.Draw(scene_); }
+void Runtime::Draw() {
+    backend_.Draw(scene_);
+}
 
-void Runtime::ResumeEndOfFrameSequences() { scene_.Sequences().ResumeEndOfFrame(); }
+void Runtime::ResumeEndOfFrameSequences() {
+    scene_.Sequences().ResumeEndOfFrame();
+}
 
 } // namespace dw

@@ -28,7 +28,8 @@ SingletonSlot& SingletonRegistry::Slot(const void* key) {
     return slots_.back().second;
 }
 
-Scene::Scene(SceneConfig config) : config_(std::move(config)), random_(config_.seed), sequences_(log_, time_) {
+Scene::Scene(SceneConfig config)
+    : config_(std::move(config)), random_(config_.seed), sequences_(log_, time_) {
     log_.SetEcho(config_.echoLog);
     objects_.reserve(512);
     components_.reserve(1024);
@@ -56,7 +57,9 @@ Scene::~Scene() {
     }
 }
 
-Scene* Scene::Current() { return gCurrent; }
+Scene* Scene::Current() {
+    return gCurrent;
+}
 
 void Scene::MakeCurrent() {
     gCurrent = this;
@@ -65,7 +68,8 @@ void Scene::MakeCurrent() {
 
 Preferences& Scene::Prefs() {
     if (!prefs_) {
-        const std::string folder = config_.prefsFolder.empty() ? Preferences::DefaultFolder() : config_.prefsFolder;
+        const std::string folder =
+            config_.prefsFolder.empty() ? Preferences::DefaultFolder() : config_.prefsFolder;
         prefs_ = std::make_unique<Preferences>(log_, folder);
     }
     return *prefs_;
@@ -73,7 +77,8 @@ Preferences& Scene::Prefs() {
 
 SceneObject& Scene::CreateObject(std::string name, std::string tag, SceneObject* parent) {
     const auto id = static_cast<std::uint32_t>(objects_.size() + 1);
-    objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, id, std::move(name), std::move(tag))));
+    objects_.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*this, id, std::move(name), std::move(tag))));
     SceneObject& object = *objects_.back();
     if (parent != nullptr) {
         object.SetParent(parent);

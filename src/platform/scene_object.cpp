@@ -57,7 +57,9 @@ void SceneObject::SetLocalPosition(Vec3 position, Motion motion) {
     }
 }
 
-Vec3 SceneObject::Position() const { return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_); }
+Vec3 SceneObject::Position() const {
+    return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
     const Vec3 scale = localScale_;
@@ -90,7 +92,9 @@ void SceneObject::SetPosition(Vec3 worldPosition, Motion motion) {
     SetLocalPosition({safeDivide(p.x, scale.x), safeDivide(p.y, scale.y), safeDivide(p.z, scale.z)}, motion);
 }
 
-void SceneObject::Translate(Vec3 delta) { SetPosition(Position() + delta); }
+void SceneObject::Translate(Vec3 delta) {
+    SetPosition(Position() + delta);
+}
 
 Vec3 SceneObject::WorldScale() const {
     if (parent_ == nullptr) {

@@ -18,7 +18,9 @@ void* Sequence::promise_type::operator new(std::size_t bytes) {
     return fallback.Allocate(bytes);
 }
 
-void Sequence::promise_type::operator delete(void* block) noexcept { FramePool::Release(block); }
+void Sequence::promise_type::operator delete(void* block) noexcept {
+    FramePool::Release(block);
+}
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
     if (this != &other) {
@@ -37,14 +39,17 @@ Sequence::~Sequence() {
 }
 
 namespace {
-SequenceRecord& RecordOf(Sequence::Handle handle) { return *handle.promise().record; }
+SequenceRecord& RecordOf(Sequence::Handle handle) {
+    return *handle.promise().record;
+}
 } // namespace
 
 void WaitSeconds::await_suspend(Sequence::Handle handle) const {
     SequenceRecord& record = RecordOf(handle);
     if (seconds < 0.0) {
-        record.scheduler->GetLog().Error("WaitSeconds: a negative wait was asked for; pass 0 or more seconds. "
-                                         "Waiting one frame instead.");
+        record.scheduler->GetLog().Error(
+            "WaitSeconds: a negative wait was asked for; pass 0 or more seconds. "
+            "Waiting one frame instead.");
         record.scheduler->Suspend(record, WaitKind::Frame);
         return;
     }

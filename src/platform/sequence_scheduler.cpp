@@ -13,7 +13,9 @@ SequenceScheduler::SequenceScheduler(Log& log, const Time& time) : log_(log), ti
     order_.reserve(64);
 }
 
-SequenceScheduler::~SequenceScheduler() { StopEverything(); }
+SequenceScheduler::~SequenceScheduler() {
+    StopEverything();
+}
 
 SequenceRecord& SequenceScheduler::Acquire() {
     SequenceRecord* record = nullptr;
@@ -38,7 +40,8 @@ SequenceRecord& SequenceScheduler::Acquire() {
 void SequenceScheduler::Start(Component& owner, Sequence sequence, std::string_view name) {
     Sequence::Handle handle = sequence.Release();
     if (!handle) {
-        log_.Error("StartSequence: the sequence is empty (already started or moved from); create a new one to start.");
+        log_.Error("StartSequence: the sequence is empty (already started or moved from); create a new one "
+                   "to start.");
         return;
     }
     SequenceRecord& record = Acquire();
@@ -177,8 +180,12 @@ void SequenceScheduler::ResumePhase(WaitKind phase) {
     Compact();
 }
 
-void SequenceScheduler::ResumeTimed() { ResumePhase(WaitKind::Frame); }
-void SequenceScheduler::ResumeEndOfFrame() { ResumePhase(WaitKind::EndOfFrame); }
+void SequenceScheduler::ResumeTimed() {
+    ResumePhase(WaitKind::Frame);
+}
+void SequenceScheduler::ResumeEndOfFrame() {
+    ResumePhase(WaitKind::EndOfFrame);
+}
 
 void SequenceScheduler::Compact() {
     if (!needsCompact_) {

@@ -11,7 +11,9 @@ namespace dw {
 
 namespace {
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 bool SegmentHitsBox(Vec2 start, Vec2 delta, Vec2 half) {
     float t0 = 0.0f;
@@ -209,7 +211,9 @@ void TriggerSystem::FindPairs() {
 }
 
 namespace {
-bool StillThere(const Collider& collider) { return collider.IsLive(); }
+bool StillThere(const Collider& collider) {
+    return collider.IsLive();
+}
 
 void SendEnter(Collider& receiver, Collider& other) {
     if (!StillThere(receiver) || !StillThere(other)) {
@@ -290,7 +294,8 @@ std::optional<RayHit> TriggerSystem::RayCastFromCamera(const Camera& camera, con
     const Vec2 point = ScreenToWorld(camera, screen, screenPoint);
     std::optional<RayHit> best;
     for (Collider* collider : colliders_) {
-        if ((LayerBit(collider->layer) & layerMask) == 0 || !collider->IsLive() || !collider->ContainsPoint(point)) {
+        if ((LayerBit(collider->layer) & layerMask) == 0 || !collider->IsLive() ||
+            !collider->ContainsPoint(point)) {
             continue;
         }
         const float distance = collider->Object().Position().z - camera.position.z;

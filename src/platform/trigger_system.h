@@ -63,10 +63,10 @@ class TriggerSystem {
     std::vector<Collider*> colliders_; // live ones first, in last step's x order
     std::vector<Collider*> reordered_;
     std::vector<Proxy> proxies_;
-    std::vector<Pair> pairs_;          // this step's hits, one per object pair
+    std::vector<Pair> pairs_; // this step's hits, one per object pair
     std::vector<Pair> enters_;
     std::vector<Pair> exits_;
-    std::vector<Pair> touching_;     // sorted by key
+    std::vector<Pair> touching_; // sorted by key
     std::vector<Pair> nextTouching_;
     std::uint64_t lastStepFrame_ = 0;
 };

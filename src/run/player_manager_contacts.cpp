@@ -1,5 +1,3 @@
-#include "run/player_manager.h"
-
 #include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
@@ -14,6 +12,7 @@
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
+#include "run/player_manager.h"
 #include "run/sonic_wave.h"
 
 #include <algorithm>
@@ -59,7 +58,8 @@ bool PlayerManager::FirstContactThisFrame(const SceneObject& touched) {
         contactFrame_ = frame;
         contactsThisFrame_.clear();
     }
-    if (std::find(contactsThisFrame_.begin(), contactsThisFrame_.end(), &touched) != contactsThisFrame_.end()) {
+    if (std::find(contactsThisFrame_.begin(), contactsThisFrame_.end(), &touched) !=
+        contactsThisFrame_.end()) {
         return false;
     }
     contactsThisFrame_.push_back(&touched);

@@ -1,5 +1,3 @@
-#include "run/player_manager.h"
-
 #include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
@@ -14,6 +12,7 @@
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
+#include "run/player_manager.h"
 #include "run/sonic_wave.h"
 
 #include <algorithm>

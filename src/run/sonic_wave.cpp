@@ -53,7 +53,9 @@ void SonicWave::PlayExplosion(SceneObject& expParent) {
     }
 }
 
-void SonicWave::Disable() { canDisable = true; }
+void SonicWave::Disable() {
+    canDisable = true;
+}
 
 void SonicWave::ResetThis() {
     SceneObject& wave = Object();

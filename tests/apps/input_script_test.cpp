@@ -2,7 +2,6 @@
 #include "apps/sim/sim_error.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace dw {
@@ -49,7 +48,8 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
         const char* expected;
     };
     const BadCase kCases[] = {
-        {"10 press\n20 jump\n", "line 2: unknown action 'jump' (press, release, start, button NAME, key NAME or powerup NAME): '20 jump'"},
+        {"10 press\n20 jump\n", "line 2: unknown action 'jump' (press, release, start, button NAME, key NAME "
+                                "or powerup NAME): '20 jump'"},
         {"press\n", "line 1: expected a frame number first: 'press'"},
         {"# c\n-5 press\n", "line 2: expected a frame number first: '-5 press'"},
         {"0 press\n", "line 1: frames count from 1: '0 press'"},
@@ -61,7 +61,8 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
         {"4 powerup Magnet\n", "line 1: unknown power-up 'Magnet' (ExtraSpeed, Shield, SonicWave or Revive)"},
         {"4 release now\n", "line 1: unexpected text after the command: '4 release now'"},
         {"99999999999999999999999 press\n", "line 1: frame number too large"},
-        {"5 press\r\n6 presss\r\n", "line 2: unknown action 'presss' (press, release, start, button NAME, key NAME or powerup NAME): '6 presss'"},
+        {"5 press\r\n6 presss\r\n", "line 2: unknown action 'presss' (press, release, start, button NAME, "
+                                    "key NAME or powerup NAME): '6 presss'"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.script);

@@ -2,7 +2,6 @@
 #include "apps/sim/sim_options.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -23,8 +22,8 @@ TEST(SimOptionsTest, DefaultsWhenNothingIsGiven) {
 
 TEST(SimOptionsTest, ReadsEveryOption) {
     const SimOptions options =
-        ParseSimOptions({"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs", "/tmp/p",
-                         "--screen", "2340x1080", "--trace", "t.jsonl"});
+        ParseSimOptions({"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs",
+                         "/tmp/p", "--screen", "2340x1080", "--trace", "t.jsonl"});
     EXPECT_EQ(options.seed, 42u);
     EXPECT_FLOAT_EQ(options.dtSec, 0.02f);
     EXPECT_EQ(options.frames.value_or(0), 900u);
@@ -42,20 +41,13 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         std::string mentioned;
     };
     const BadCase kCases[] = {
-        {{"--seed", "abc"}, "--seed"},
-        {{"--seed", "-3"}, "--seed"},
-        {{"--seed"}, "--seed needs a value"},
-        {{"--dt", "0"}, "--dt"},
-        {{"--dt", "-0.01"}, "--dt"},
-        {{"--dt", "0.06"}, "--dt"},
-        {{"--dt", "fast"}, "--dt"},
-        {{"--frames", "10x"}, "--frames"},
-        {{"--screen", "1280"}, "--screen"},
-        {{"--screen", "0x720"}, "--screen"},
-        {{"--screen", "1280x"}, "--screen"},
-        {{"--frames", "10", "--until-end"}, "exclude"},
-        {{"--bogus", "1"}, "--bogus"},
-        {{"stray"}, "stray"},
+        {{"--seed", "abc"}, "--seed"},        {{"--seed", "-3"}, "--seed"},
+        {{"--seed"}, "--seed needs a value"}, {{"--dt", "0"}, "--dt"},
+        {{"--dt", "-0.01"}, "--dt"},          {{"--dt", "0.06"}, "--dt"},
+        {{"--dt", "fast"}, "--dt"},           {{"--frames", "10x"}, "--frames"},
+        {{"--screen", "1280"}, "--screen"},   {{"--screen", "0x720"}, "--screen"},
+        {{"--screen", "1280x"}, "--screen"},  {{"--frames", "10", "--until-end"}, "exclude"},
+        {{"--bogus", "1"}, "--bogus"},        {{"stray"}, "stray"},
         {{"--trace", ""}, "--trace"},
     };
     for (const BadCase& c : kCases) {

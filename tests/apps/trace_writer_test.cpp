@@ -1,16 +1,15 @@
 #include "apps/sim/trace_writer.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace dw {
 namespace {
 
 TEST(TraceWriterTest, WritesOneJsonObjectWithEveryField) {
-    const std::vector<GameEvent> events = {{"spawn", "Obstacles", "CoinArch", 0.0}, {"levelStart", "", "", 0.0},
+    const std::vector<GameEvent> events = {{"spawn", "Obstacles", "CoinArch", 0.0},
+                                           {"levelStart", "", "", 0.0},
                                            {"coin", "", "LevelManager", 3.0}};
     const std::vector<LogLine> log = {{LogLevel::Warning, "Current Aspect: 17"},
                                       {LogLevel::Info, "quote \" and\nnewline"}};
@@ -50,7 +49,8 @@ TEST(TraceWriterTest, WritesOneJsonObjectWithEveryField) {
     EXPECT_EQ(json["coins"], 1500);
     EXPECT_EQ(json["activeElements"], 4);
     ASSERT_EQ(json["events"].size(), 3u);
-    EXPECT_EQ(json["events"][0], (nlohmann::json{{"ev", "spawn"}, {"tag", "Obstacles"}, {"name", "CoinArch"}}));
+    EXPECT_EQ(json["events"][0],
+              (nlohmann::json{{"ev", "spawn"}, {"tag", "Obstacles"}, {"name", "CoinArch"}}));
     EXPECT_EQ(json["events"][1], (nlohmann::json{{"ev", "levelStart"}}));
     EXPECT_EQ(json["events"][2]["value"], 3);
     ASSERT_EQ(json["log"].size(), 2u);

@@ -1,7 +1,6 @@
 #include "game_fixture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

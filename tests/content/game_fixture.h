@@ -18,7 +18,8 @@
 
 namespace dw::test {
 
-inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 1.0f / 60.0f, std::uint64_t seed = 7) {
+inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 1.0f / 60.0f,
+                              std::uint64_t seed = 7) {
     SimOptions options;
     options.seed = seed;
     options.dtSec = dtSec;
@@ -28,14 +29,16 @@ inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 
 }
 
 /// The real game scene run headless, with a script given as text.
-inline std::unique_ptr<SimRun> MakeRun(const SimOptions& options = TestOptions(), const std::string& script = "") {
+inline std::unique_ptr<SimRun> MakeRun(const SimOptions& options = TestOptions(),
+                                       const std::string& script = "") {
     return std::make_unique<SimRun>(options, InputScript::Parse(script));
 }
 
 /// The hull only meets the first-group trigger, so a long test run never ends in a crash.
 inline void MakeSubmarineUntouchable(Scene& scene) {
     scene.MakeCurrent();
-    PlayerManager::Instance()->Object().GetComponent<BoxCollider>()->mask = LayerBit(SceneLayers::kRunTrigger);
+    PlayerManager::Instance()->Object().GetComponent<BoxCollider>()->mask =
+        LayerBit(SceneLayers::kRunTrigger);
 }
 
 /// World x span of a layer piece's art.
@@ -103,7 +106,9 @@ class EventRecorder {
         }
         return frames;
     }
-    std::size_t Count(const std::string& ev, const std::string& name = "") const { return Frames(ev, name).size(); }
+    std::size_t Count(const std::string& ev, const std::string& name = "") const {
+        return Frames(ev, name).size();
+    }
     const std::vector<SeenEvent>& Seen() const { return seen_; }
 
   private:

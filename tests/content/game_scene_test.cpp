@@ -19,7 +19,6 @@
 #include "run/sonic_wave.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -42,14 +41,14 @@ TEST(GameSceneTest, ManagersTickInFrameOrder) {
     EXPECT_LT(input, player);
     EXPECT_LT(player, level);
     // The pools and the torpedoes and pickups that move themselves.
-    for (const std::uint32_t pool : {OrderOf<TorpedoMain>(scene), OrderOf<Torpedo>(scene), OrderOf<PowerUpMain>(scene),
-                                     OrderOf<PowerUp>(scene)}) {
+    for (const std::uint32_t pool : {OrderOf<TorpedoMain>(scene), OrderOf<Torpedo>(scene),
+                                     OrderOf<PowerUpMain>(scene), OrderOf<PowerUp>(scene)}) {
         EXPECT_GT(pool, level);
         EXPECT_LT(pool, gui);
     }
-    for (const std::uint32_t later : {OrderOf<LevelManager>(scene), OrderOf<MissionManager>(scene),
-                                      OrderOf<ResolutionManager>(scene), OrderOf<LevelEdge>(scene),
-                                      OrderOf<Obstacles>(scene)}) {
+    for (const std::uint32_t later :
+         {OrderOf<LevelManager>(scene), OrderOf<MissionManager>(scene), OrderOf<ResolutionManager>(scene),
+          OrderOf<LevelEdge>(scene), OrderOf<Obstacles>(scene)}) {
         EXPECT_GT(later, gui);
     }
 }
@@ -114,8 +113,8 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
         bool hasLaser = false;
         for (const SceneObject* element : obstacles->elements) {
             const std::string& name = element->Name();
-            EXPECT_TRUE(name == "Coin" || name == "Mine" || name == "Chain" || name == "MineChain" || name == "Laser" ||
-                        name == "LaserBeam")
+            EXPECT_TRUE(name == "Coin" || name == "Mine" || name == "Chain" || name == "MineChain" ||
+                        name == "Laser" || name == "LaserBeam")
                 << name;
             EXPECT_EQ(name == "LaserBeam", element->GetComponent<LaserBeam>() != nullptr) << name;
             hasLaser = hasLaser || name == "LaserBeam";
@@ -123,7 +122,8 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
             EXPECT_FALSE(element->ActiveSelf());
             EXPECT_NE(element->GetComponent<Renderer>(), nullptr);
             EXPECT_NE(element->GetComponent<Collider>(), nullptr);
-            const SceneObject* particle = element->Child(name == "Coin" ? "CoinParticle" : "ExplosionParticle");
+            const SceneObject* particle =
+                element->Child(name == "Coin" ? "CoinParticle" : "ExplosionParticle");
             ASSERT_NE(particle, nullptr) << name;
             EXPECT_NE(particle->GetComponent<ParticleEmitter>(), nullptr);
         }
@@ -149,7 +149,8 @@ TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
             EXPECT_FLOAT_EQ(child->LocalPosition().y + art.size.y * 0.5f, -14.0f);
             // Deadly at the bottom of the play area, clear of the wreck on the sand.
             const Collider& collider = *child->GetComponent<Collider>();
-            const float colliderBottom = child->LocalPosition().y + collider.offset.y - collider.size.y * 0.5f;
+            const float colliderBottom =
+                child->LocalPosition().y + collider.offset.y - collider.size.y * 0.5f;
             EXPECT_LT(colliderBottom, -27.6f);
             EXPECT_GT(colliderBottom, -29.4f);
             EXPECT_FLOAT_EQ(child->LocalPosition().y + collider.offset.y + collider.size.y * 0.5f, -14.0f);
@@ -220,7 +221,9 @@ TEST(GameSceneTest, PoolsHoldEveryPickupAndFiveTorpedoesThatTheHullTheEdgeAndThe
     const std::uint32_t hull = player.Object().GetComponent<Collider>()->mask;
     const std::uint32_t edge = run->GetScene().Find("LevelEdge")->GetComponent<Collider>()->mask;
     const std::uint32_t wave = player.sonicWave->GetComponent<Collider>()->mask;
-    const auto meets = [](std::uint32_t mask, const Collider& collider) { return (mask & LayerBit(collider.layer)) != 0; };
+    const auto meets = [](std::uint32_t mask, const Collider& collider) {
+        return (mask & LayerBit(collider.layer)) != 0;
+    };
 
     EXPECT_GT(level.powerUpMain->horizontalSpeed, 0.0f);
     std::set<std::string> kinds;
@@ -231,7 +234,8 @@ TEST(GameSceneTest, PoolsHoldEveryPickupAndFiveTorpedoesThatTheHullTheEdgeAndThe
         EXPECT_EQ(pickup->parent, level.powerUpMain);
         ASSERT_NE(pickup->trail, nullptr);
         EXPECT_FALSE(pickup->trail->ActiveSelf());
-        EXPECT_TRUE(meets(hull, *object.GetComponent<Collider>()) && meets(edge, *object.GetComponent<Collider>()));
+        EXPECT_TRUE(meets(hull, *object.GetComponent<Collider>()) &&
+                    meets(edge, *object.GetComponent<Collider>()));
         EXPECT_GT(object.Position().x, LevelLayout::kMaxHalfWidth);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"ExtraSpeed", "Shield", "SonicWave", "Revive"}));
@@ -265,7 +269,9 @@ TEST(GameSceneTest, LayerPiecesCarryTheirTriggers) {
     auto run = test::MakeRun();
     const LevelGenerator& level = *LevelGenerator::Instance();
     const std::pair<const std::vector<SceneObject*>*, const char*> kLayers[] = {
-        {&level.secondLayer, "SecondLayer"}, {&level.thirdLayer, "ThirdLayer"}, {&level.fourthLayer, "FourthLayer"}};
+        {&level.secondLayer, "SecondLayer"},
+        {&level.thirdLayer, "ThirdLayer"},
+        {&level.fourthLayer, "FourthLayer"}};
     for (const auto& [list, tag] : kLayers) {
         ASSERT_GE(list->size(), 3u) << tag;
         for (const SceneObject* piece : *list) {

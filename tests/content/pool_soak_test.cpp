@@ -5,9 +5,8 @@
 #include "level/torpedo.h"
 #include "level/torpedo_main.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace dw {
@@ -15,9 +14,11 @@ namespace {
 
 /// Every member of a pool is in exactly one of its lists; `inPlay` may hold other kinds too.
 template <class T>
-bool EachInOneList(const std::vector<T*>& members, const std::vector<T*>& idle, const std::vector<T*>& inPlay) {
+bool EachInOneList(const std::vector<T*>& members, const std::vector<T*>& idle,
+                   const std::vector<T*>& inPlay) {
     for (T* member : members) {
-        if (std::count(idle.begin(), idle.end(), member) + std::count(inPlay.begin(), inPlay.end(), member) != 1) {
+        if (std::count(idle.begin(), idle.end(), member) + std::count(inPlay.begin(), inPlay.end(), member) !=
+            1) {
             return false;
         }
     }

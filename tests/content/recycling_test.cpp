@@ -4,12 +4,11 @@
 #include "level/torpedo.h"
 #include "level/torpedo_main.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -46,8 +45,9 @@ class LevelWatch {
             if (active.size() > 2) {
                 return std::string(kTags[layer]) + ": " + std::to_string(active.size()) + " pieces in play";
             }
-            std::sort(active.begin(), active.end(),
-                      [](const SceneObject* a, const SceneObject* b) { return a->Position().x < b->Position().x; });
+            std::sort(active.begin(), active.end(), [](const SceneObject* a, const SceneObject* b) {
+                return a->Position().x < b->Position().x;
+            });
             for (std::size_t i = 1; i < active.size(); ++i) {
                 const float gap = test::ArtSpan(*active[i]).left - test::ArtSpan(*active[i - 1]).right;
                 if (gap > 1e-3f) {
@@ -68,10 +68,12 @@ class LevelWatch {
         }
         std::string problem = test::CheckPool("obstacles", groups_, level.obstacles, groups);
         if (problem.empty()) {
-            problem = test::CheckPool("pickups", powerUps_, level.powerUpMain->inactive, level.powerUpMain->activated);
+            problem = test::CheckPool("pickups", powerUps_, level.powerUpMain->inactive,
+                                      level.powerUpMain->activated);
         }
         if (problem.empty()) {
-            problem = test::CheckPool("torpedoes", torpedoes_, level.torpedoMain->inactive, level.torpedoMain->activated);
+            problem = test::CheckPool("torpedoes", torpedoes_, level.torpedoMain->inactive,
+                                      level.torpedoMain->activated);
         }
         return problem;
     }
@@ -90,7 +92,8 @@ class LevelWatch {
         const Renderer& b = *after.Child("Art")->GetComponent<Renderer>();
         const float x = test::ArtSpan(after).left;
         const test::Span spanA = test::ArtSpan(before);
-        const float phaseA = a.textureOffset.x + (x - spanA.left) / (spanA.right - spanA.left) * a.textureTiling.x;
+        const float phaseA =
+            a.textureOffset.x + (x - spanA.left) / (spanA.right - spanA.left) * a.textureTiling.x;
         const float phaseB = b.textureOffset.x;
         const float cycles = phaseA - phaseB;
         const float repeatWidth = (spanA.right - spanA.left) / a.textureTiling.x;
@@ -145,7 +148,8 @@ TEST(RecyclingTest, TenMinuteRunKeepsEveryPieceInOneListAndNoSeamOpens) {
     }
     std::printf("speed factor %.2f after ten minutes; least overlap far %.2f, middle %.2f, near %.2f\n",
                 static_cast<double>(LevelGenerator::Instance()->scrollSpeed),
-                static_cast<double>(watch.SmallestOverlap()[0]), static_cast<double>(watch.SmallestOverlap()[1]),
+                static_cast<double>(watch.SmallestOverlap()[0]),
+                static_cast<double>(watch.SmallestOverlap()[1]),
                 static_cast<double>(watch.SmallestOverlap()[2]));
     const LevelGenerator& level = *LevelGenerator::Instance();
     EXPECT_GT(level.scrollSpeed, 3.0f) << "the run reached the fastest speeds";
@@ -183,7 +187,8 @@ TEST(RecyclingTest, SeamsHoldAtExtraSpeedOnTheSlowestFrameRate) {
     EXPECT_FLOAT_EQ(level.scrollSpeed, 3.0f);
     EXPECT_GT(layerSpawns, 400);
     std::printf("least overlap at factor 3 and 20 frames a second: far %.2f, middle %.2f, near %.2f\n",
-                static_cast<double>(watch.SmallestOverlap()[0]), static_cast<double>(watch.SmallestOverlap()[1]),
+                static_cast<double>(watch.SmallestOverlap()[0]),
+                static_cast<double>(watch.SmallestOverlap()[1]),
                 static_cast<double>(watch.SmallestOverlap()[2]));
 }
 

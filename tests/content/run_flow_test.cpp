@@ -2,14 +2,15 @@
 #include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace dw {
 namespace {
 
-bool InState(SimRun& run, const char* state) { return std::strcmp(run.State(), state) == 0; }
+bool InState(SimRun& run, const char* state) {
+    return std::strcmp(run.State(), state) == 0;
+}
 
 void StepUntil(SimRun& run, const char* state, std::uint64_t maxFrames) {
     for (std::uint64_t i = 0; i < maxFrames && !InState(run, state); ++i) {
@@ -206,7 +207,8 @@ TEST(RunFlowTest, MainMenuStartsARunOnAFreePressOrSpaceButNotOnAMenuButton) {
         auto run = test::MakeRun(test::TestOptions(), c.script);
         run->StepFrames(12);
         EXPECT_STREQ(run->State(), c.stateAfter);
-        EXPECT_EQ(GUIManager::Instance()->mainMenuElements[10]->ActiveSelf(), std::strcmp(c.stateAfter, "menu") == 0);
+        EXPECT_EQ(GUIManager::Instance()->mainMenuElements[10]->ActiveSelf(),
+                  std::strcmp(c.stateAfter, "menu") == 0);
     }
 }
 

@@ -1,15 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace dw {
 namespace {
@@ -47,8 +44,8 @@ class SimBinaryTest : public ::testing::Test {
     Result Sim(const std::string& args, const std::string& environment = "") const {
         const std::string out = Path("stdout.txt");
         const std::string err = Path("stderr.txt");
-        const std::string command = environment + " " + std::string(DW_BINARY_DIR) + "/deepwake-sim " + args + " >" +
-                                    out + " 2>" + err;
+        const std::string command = environment + " " + std::string(DW_BINARY_DIR) + "/deepwake-sim " + args +
+                                    " >" + out + " 2>" + err;
         const int status = std::system(command.c_str());
         Result result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -118,13 +115,15 @@ TEST_F(SimBinaryTest, BadOptionsAndUnknownButtonsExitWithCodeTwo) {
     Write("hidden.txt", "# the top panel is closed\n7 button Shop\n");
     const Result hidden = Sim("--frames 20 --input " + Path("hidden.txt"));
     EXPECT_EQ(hidden.exitCode, 2);
-    EXPECT_NE(hidden.err.find("line 2: frame 7: button Shop is not on the screen"), std::string::npos) << hidden.err;
+    EXPECT_NE(hidden.err.find("line 2: frame 7: button Shop is not on the screen"), std::string::npos)
+        << hidden.err;
 }
 
 TEST_F(SimBinaryTest, UntilEndRunsToTheEndScreenAndBanksTheCoins) {
     // Without a press the submarine dives to the bottom and meets the first hazard there.
     Write("script.txt", "10 start\n");
-    const Result result = Sim("--until-end --input " + Path("script.txt") + " --trace " + Path("trace.jsonl"));
+    const Result result =
+        Sim("--until-end --input " + Path("script.txt") + " --trace " + Path("trace.jsonl"));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("state end"), std::string::npos) << result.out;
     std::istringstream trace(Read(Path("trace.jsonl")));

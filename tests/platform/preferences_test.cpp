@@ -54,7 +54,8 @@ class PreferencesTest : public ::testing::Test {
     /// True when one line of the level contains every one of the texts.
     bool LineWithAll(LogLevel level, const std::vector<std::string>& texts) const {
         return std::any_of(log.Lines().begin(), log.Lines().end(), [&](const LogLine& line) {
-            return line.level == level && std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return line.level == level &&
+                   std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
                        return line.text.find(text) != std::string::npos;
                    });
         });

@@ -72,7 +72,8 @@ struct ContactScene : RunScene {
 
     /// Mission slots that count mines, lasers and torpedoes (in that order).
     void CountHazardMissions() {
-        missions->missions = {Counter(MissionType::Mine), Counter(MissionType::Laser), Counter(MissionType::Torpedo)};
+        missions->missions = {Counter(MissionType::Mine), Counter(MissionType::Laser),
+                              Counter(MissionType::Torpedo)};
     }
     /// Mission slots that count Extra Speed, Shield and Sonic Wave pickups.
     void CountPickupMissions() {

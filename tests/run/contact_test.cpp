@@ -1,7 +1,6 @@
 #include "run/contact_scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace dw {
@@ -199,7 +198,7 @@ TEST_F(ContactTest, AfterSettlingTheLevelSlowsFromHalfASecondStopsAtThreeAndTheS
     ASSERT_GE(run.SecondsUntil("settle", 600), 0.0);
     const float speedAtSettle = run.level->scrollSpeed;
 
-    run.runner.RunFrames(29); // 0.48 s
+    run.runner.RunFrames(29);                         // 0.48 s
     EXPECT_GE(run.level->scrollSpeed, speedAtSettle); // still at full speed
     EXPECT_TRUE(run.parts.smoke.IsEmitting());
     run.runner.RunFrames(3); // 0.53 s
@@ -316,7 +315,8 @@ TEST_F(ContactTest, EachPickupCountsForTheMissionsAndTakesEffectOnlyWithTheContr
             EXPECT_TRUE(world.level->powerUpMain->activated.empty());
             EXPECT_EQ(world.Counted(0), 1);
             EXPECT_EQ(world.Counted(1), std::string(c.name) == "Revive" ? 1 : 0);
-            const bool effect = c.flag != nullptr ? world.player.*c.flag : world.parts.waveObject.ActiveSelf();
+            const bool effect =
+                c.flag != nullptr ? world.player.*c.flag : world.parts.waveObject.ActiveSelf();
             EXPECT_EQ(effect, controlsOn);
             EXPECT_EQ(world.player.PowerUpUsed(), controlsOn && std::string(c.name) != "Revive");
         }

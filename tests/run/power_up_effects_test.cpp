@@ -72,8 +72,9 @@ struct RefusalCase {
 };
 
 TEST_F(PowerUpEffectsTest, ExtraSpeedAndShieldAreRefusedWithTheControlsOffWhileSinkingAndWhileTheyRun) {
-    const RefusalCase cases[] = {
-        {"controls off", true, false, false}, {"sinking", false, true, false}, {"already on", false, false, true}};
+    const RefusalCase cases[] = {{"controls off", true, false, false},
+                                 {"sinking", false, true, false},
+                                 {"already on", false, false, true}};
     for (const RefusalCase& c : cases) {
         for (const bool shield : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (shield ? ", shield" : ", extra speed"));

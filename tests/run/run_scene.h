@@ -39,8 +39,8 @@ struct RunPrefsFolder {
 };
 
 /// The run's manager with the real managers it calls: interface (with the
-/// revive prompt and the end screen), screen fitting, missions (one coin mission counting over runs), the level with a
-/// few layer pieces and empty pools, and the submarine. Nothing has run yet.
+/// revive prompt and the end screen), screen fitting, missions (one coin mission counting over runs), the
+/// level with a few layer pieces and empty pools, and the submarine. Nothing has run yet.
 struct RunScene {
     RunScene()
         : scene(SceneConfig{7, prefs.path}), runner(scene),

@@ -17,9 +17,9 @@ namespace dw {
 /// the interface gives it, added to a scene.
 struct Submarine {
     explicit Submarine(Scene& scene)
-        : sub(scene.CreateObject("Submarine", "Player")), player(Build(scene, sub)), hull(*player.subMaterial),
-          hullCollider(*sub.GetComponent<BoxCollider>()), bubbles(*player.bubbles), smoke(*player.smoke),
-          reviveParticle(*player.reviveParticle), waveObject(*player.sonicWave),
+        : sub(scene.CreateObject("Submarine", "Player")), player(Build(scene, sub)),
+          hull(*player.subMaterial), hullCollider(*sub.GetComponent<BoxCollider>()), bubbles(*player.bubbles),
+          smoke(*player.smoke), reviveParticle(*player.reviveParticle), waveObject(*player.sonicWave),
           wave(*waveObject.GetComponent<SonicWave>()),
           pilot(scene.CreateObject("Pilot", "Untagged", &sub).AddComponent<Animator>()) {
         pilot.AddState({"player", 1.0f, true, {}});

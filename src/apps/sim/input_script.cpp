@@ -92,7 +92,9 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
         command.name = words[2];
         wanted = 3;
     } else {
-        Fail(line, text, "unknown action '" + action + "' (press, release, start, button NAME, key NAME or powerup NAME)");
+        Fail(line, text,
+             "unknown action '" + action +
+                 "' (press, release, start, button NAME, key NAME or powerup NAME)");
     }
     if (words.size() > wanted) {
         Fail(line, text, "unexpected text after the command");
@@ -121,8 +123,9 @@ bool IsPickupName(std::string_view name) {
 
 void InputScript::Add(ScriptCommand command) {
     // Keep frame order; a command joins the end of its frame's commands.
-    const auto at = std::upper_bound(commands_.begin(), commands_.end(), command.frame,
-                                     [](std::uint64_t frame, const ScriptCommand& c) { return frame < c.frame; });
+    const auto at =
+        std::upper_bound(commands_.begin(), commands_.end(), command.frame,
+                         [](std::uint64_t frame, const ScriptCommand& c) { return frame < c.frame; });
     commands_.insert(at, std::move(command));
 }
 

@@ -111,7 +111,8 @@ const char* SimUsage() {
            "  --dt S           seconds per frame, above 0 and at most 0.05 (default 1/60)\n"
            "  --frames N       run N frames (default 600)\n"
            "  --until-end      run until the run reaches its end screen (at most 30 minutes of game time)\n"
-           "  --input FILE     input script: lines 'FRAME press|release|start|button NAME|key NAME|powerup NAME'\n"
+           "  --input FILE     input script: lines 'FRAME press|release|start|button NAME|key NAME|powerup "
+           "NAME'\n"
            "  --prefs DIR      preferences folder (default: a fresh temporary folder, removed at exit)\n"
            "  --screen WxH     screen size in pixels (default 1280x720)\n"
            "  --trace FILE     write one JSON object per frame to FILE\n";

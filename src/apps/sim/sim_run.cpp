@@ -34,7 +34,8 @@ InputEvent MouseEvent(InputEvent::Kind kind, Vec2 position) {
 
 } // namespace
 
-SimRun::SimRun(const SimOptions& options, InputScript script) : options_(options), script_(std::move(script)) {
+SimRun::SimRun(const SimOptions& options, InputScript script)
+    : options_(options), script_(std::move(script)) {
     if (options_.prefsDir.empty()) {
         tempFolder_ = std::make_unique<TempFolder>();
         prefsFolder_ = tempFolder_->Path();
@@ -52,7 +53,9 @@ SimRun::SimRun(const SimOptions& options, InputScript script) : options_(options
 
 SimRun::~SimRun() = default;
 
-std::uint64_t SimRun::Frame() const { return scene_->GetTime().FrameCount(); }
+std::uint64_t SimRun::Frame() const {
+    return scene_->GetTime().FrameCount();
+}
 
 const char* SimRun::State() const {
     scene_->MakeCurrent();
@@ -108,9 +111,10 @@ void SimRun::ApplyInput(std::uint64_t frame) {
         switch (command.action) {
         case ScriptAction::Press:
         case ScriptAction::Release:
-            backend.Schedule(frame, MouseEvent(command.action == ScriptAction::Press ? InputEvent::Kind::MouseDown
-                                                                                      : InputEvent::Kind::MouseUp,
-                                               FreePoint()));
+            backend.Schedule(frame,
+                             MouseEvent(command.action == ScriptAction::Press ? InputEvent::Kind::MouseDown
+                                                                              : InputEvent::Kind::MouseUp,
+                                        FreePoint()));
             break;
         case ScriptAction::Key: {
             InputEvent down;
@@ -152,8 +156,8 @@ void SimRun::CollectPickup(std::string_view name) {
 }
 
 void SimRun::PressFree(bool down) {
-    runner_->Backend().Schedule(Frame() + 1, MouseEvent(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp,
-                                                        FreePoint()));
+    runner_->Backend().Schedule(
+        Frame() + 1, MouseEvent(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, FreePoint()));
 }
 
 void SimRun::PressButton(const ScriptCommand& command) {
@@ -171,15 +175,15 @@ void SimRun::PressButton(const ScriptCommand& command) {
     }
     const std::uint64_t frame = Frame() + 1;
     if (button == nullptr) {
-        throw SimError("input script line " + std::to_string(command.line) + ": frame " + std::to_string(frame) +
-                       ": no button named " + command.name);
+        throw SimError("input script line " + std::to_string(command.line) + ": frame " +
+                       std::to_string(frame) + ": no button named " + command.name);
     }
     const Screen& screen = scene_->GetScreen();
     const Vec2 point = WorldToScreen(scene_->GetCamera(), screen, button->WorldCenter());
     if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
         point.y > static_cast<float>(screen.height)) {
-        throw SimError("input script line " + std::to_string(command.line) + ": frame " + std::to_string(frame) +
-                       ": button " + command.name + " is not on the screen");
+        throw SimError("input script line " + std::to_string(command.line) + ": frame " +
+                       std::to_string(frame) + ": button " + command.name + " is not on the screen");
     }
     runner_->Backend().Schedule(frame, MouseEvent(InputEvent::Kind::MouseDown, point));
     runner_->Backend().Schedule(frame + 1, MouseEvent(InputEvent::Kind::MouseUp, point));

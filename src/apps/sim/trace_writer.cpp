@@ -19,17 +19,29 @@ void AppendNumber(std::string& out, double value, const char* format) {
     out += buffer;
 }
 
-void AppendFloat(std::string& out, float value) { AppendNumber(out, static_cast<double>(value), "%.9g"); }
+void AppendFloat(std::string& out, float value) {
+    AppendNumber(out, static_cast<double>(value), "%.9g");
+}
 
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buffer[8];
@@ -95,7 +107,8 @@ void AppendLog(std::string& out, const LogLine* begin, const LogLine* end) {
 
 } // namespace
 
-TraceWriter::TraceWriter(const std::string& path) : file_(path, std::ios::binary | std::ios::trunc), path_(path) {
+TraceWriter::TraceWriter(const std::string& path)
+    : file_(path, std::ios::binary | std::ios::trunc), path_(path) {
     if (!file_) {
         throw SimError("cannot write the trace file '" + path + "'");
     }

@@ -56,7 +56,9 @@ void HeadlessBackend::Draw(Scene& scene) {
 HeadlessRunner::HeadlessRunner(Scene& scene, float dtSec)
     : scene_(scene), runtime_(scene, backend_), dtSec_(dtSec) {}
 
-void HeadlessRunner::Step() { runtime_.StepFrame(dtSec_); }
+void HeadlessRunner::Step() {
+    runtime_.StepFrame(dtSec_);
+}
 
 void HeadlessRunner::RunFrames(std::uint64_t frames) {
     for (std::uint64_t i = 0; i < frames; ++i) {
