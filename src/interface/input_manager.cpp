@@ -7,10 +7,22 @@
 namespace dw {
 
 void InputManager::Tick(float /*dtSec*/) {
-    if (useTouch) {
+    // A desktop with a touch screen sends touches as well as the mouse: while
+    // fingers are down they are the input, whatever `useTouch` says.
+    if (useTouch || GetScene().GetInput().TouchCount() > 0) {
         GetTouches();
     } else {
         GetClicks();
+    }
+    GetClimbKey();
+}
+
+void InputManager::GetClimbKey() {
+    const Input& input = GetScene().GetInput();
+    if (input.GetKeyDown(Key::Space)) {
+        Press();
+    } else if (input.GetKeyUp(Key::Space)) {
+        Release();
     }
 }
 

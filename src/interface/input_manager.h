@@ -5,7 +5,9 @@
 namespace dw {
 
 /// The single entry point for the player's pointer input: each new press
-/// makes the submarine climb and each release makes it dive.
+/// makes the submarine climb and each release makes it dive. Touches are read
+/// when `useTouch` is set or fingers are down, the mouse otherwise, and Space
+/// climbs like a press on every kind of machine.
 class InputManager : public Component {
   public:
     bool useTouch = false; // true: the touch list; false: the primary mouse button
@@ -17,6 +19,8 @@ class InputManager : public Component {
     void GetTouches();
     /// Handles this frame's primary mouse button: a press, otherwise a release.
     void GetClicks();
+    /// The keyboard's climb key, Space: down climbs, up dives.
+    void GetClimbKey();
 
   private:
     void Press();

@@ -32,7 +32,12 @@ TEST(InputManagerTest, PressesClimbAndReleasesDive) {
          true,
          {{{Kind::TouchBegan}, true}, {{Kind::TouchMoved}, true}, {{}, true}, {{Kind::TouchEnded}, false}}},
         {"mouse events are not read in touch mode", true, {{{Kind::MouseDown}, false}}},
-        {"touches are not read in mouse mode", false, {{{Kind::TouchBegan}, false}}},
+        {"touches are read in mouse mode while fingers are down",
+         false,
+         {{{Kind::TouchBegan}, true}, {{Kind::TouchEnded}, false}}},
+        {"space down climbs and space up dives",
+         false,
+         {{{Kind::KeyDown}, true}, {{}, true}, {{Kind::KeyUp}, false}}},
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
