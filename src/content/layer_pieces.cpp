@@ -44,41 +44,16 @@ struct LayerStyle {
 // The far and middle layers begin the level with a piece at local x 0, whose
 // art starts 10 and 25 units left of the centre; two repeats of lead-in fill
 // the view left of it on the widest screen. The near layer enters from its park.
+// clang-format off
 const LayerStyle kLayers[] = {
-    {"FarRocks",
-     "SecondLayer",
-     LevelGenerator::kParkSecondLayer,
-     -12.0f,
-     44.0f,
-     4.0f,
-     "far_rocks",
-     Color{0.16f, 0.26f, 0.42f, 1.0f},
-     1,
-     {5, 6, 7},
-     2},
-    {"MidKelp",
-     "ThirdLayer",
-     LevelGenerator::kParkThirdLayer,
-     -16.0f,
-     36.0f,
-     36.0f,
-     "mid_kelp",
-     Color{0.1f, 0.34f, 0.3f, 1.0f},
-     2,
-     {8, 9, 10},
-     2},
-    {"NearReef",
-     "FourthLayer",
-     LevelGenerator::kParkFourthLayer,
-     -27.0f,
-     16.0f,
-     32.0f,
-     "near_reef",
-     Color{0.36f, 0.26f, 0.2f, 1.0f},
-     5,
-     {17, 18, 19},
-     0},
+    {"FarRocks", "SecondLayer", LevelGenerator::kParkSecondLayer, -12.0f, 44.0f, 4.0f, "far_rocks",
+     Color{0.16f, 0.26f, 0.42f, 1.0f}, 1, {5, 6, 7}, 2},
+    {"MidKelp", "ThirdLayer", LevelGenerator::kParkThirdLayer, -16.0f, 36.0f, 36.0f, "mid_kelp",
+     Color{0.1f, 0.34f, 0.3f, 1.0f}, 2, {8, 9, 10}, 2},
+    {"NearReef", "FourthLayer", LevelGenerator::kParkFourthLayer, -27.0f, 16.0f, 32.0f, "near_reef",
+     Color{0.36f, 0.26f, 0.2f, 1.0f}, 5, {17, 18, 19}, 0},
 };
+// clang-format on
 
 void AddTrigger(Scene& scene, SceneObject& piece, const char* name, float x) {
     SceneObject& trigger = scene.CreateObject(name, piece.Tag(), &piece);
