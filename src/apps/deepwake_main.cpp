@@ -1,19 +1,24 @@
 // deepwake: the game in a window.
 //
-//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N]
-//            [--frames K [--screenshot FILE] [--powerup NAME@N ...]]
+//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE]
+//            [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]
 //
 // With --frames the game runs K frames at a fixed 1/60 s and exits, saving
 // frame K as a PNG when --screenshot is given: the same pixels every run, and
 // no display needed (the dummy video driver and the software renderer are
-// chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise).
+// chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise). An input
+// script (the simulator's format) drives such a run frame by frame.
+#include "apps/sim/input_script.h"
+#include "apps/sim/script_player.h"
+#include "apps/sim/sim_error.h"
+#include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
-#include "content/play_prompt.h"
+#include "interface/quick_start.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 
@@ -37,14 +42,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N]\n"
-    "                [--frames K [--screenshot FILE] [--powerup NAME@N ...]]\n"
+    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE]\n"
+    "                [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]\n"
     "  --seed N           seed of the level generator (default 1)\n"
     "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
     "  --size WxH         window size in points (default 1280x720)\n"
     "  --start-at N       start a run after frame N, as a press on TAP TO PLAY does\n"
+    "                     without the pilot's start animation\n"
+    "  --trace FILE       write one JSON line per frame to FILE (the simulator's trace)\n"
     "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
     "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
+    "  --input FILE       with --frames: play an input script (the simulator's format)\n"
     "  --powerup NAME@N   with --frames: after frame N the submarine collects the pickup NAME\n"
     "                     (ExtraSpeed, Shield, SonicWave or Revive); may be given more than once\n"
     "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
@@ -57,6 +65,8 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> startAt;
     std::string screenshot;
+    std::string inputPath;
+    std::string tracePath;
     /// Pickups the submarine collects, each after its frame.
     std::vector<std::pair<std::string, std::uint64_t>> powerUps;
     bool help = false;
@@ -116,6 +126,10 @@ Options ParseOptions(int argc, char** argv) {
                                           ParseNumber<std::uint64_t>(value.substr(at + 1), arg));
         } else if (arg == "--screenshot") {
             options.screenshot = std::string(value);
+        } else if (arg == "--input") {
+            options.inputPath = std::string(value);
+        } else if (arg == "--trace") {
+            options.tracePath = std::string(value);
         } else if (arg == "--size") {
             const std::size_t x = value.find('x');
             if (x == std::string_view::npos) {
@@ -136,6 +150,9 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (!options.powerUps.empty() && !options.frames) {
         throw UsageError("--powerup needs --frames K");
+    }
+    if (!options.inputPath.empty() && !options.frames) {
+        throw UsageError("--input needs --frames K");
     }
     return options;
 }
@@ -167,12 +184,18 @@ int Run(const Options& options) {
     dw::SdlBackend backend(window, scene, backendOptions);
     dw::BuildGameScene(scene);
     dw::Runtime runtime(scene, backend);
+    // A reader may follow the trace of a game in a window while it runs, so each line is flushed.
+    dw::TraceRecorder trace(options.tracePath, !options.frames);
+    dw::ScriptPlayer script(options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath));
 
     if (!options.frames) {
         dw::SdlLoop loop(runtime, dw::LoopClock::Steady());
+        if (!options.tracePath.empty()) {
+            loop.afterFrame = [&trace, &scene] { trace.Record(scene); };
+        }
         if (options.startAt) {
             loop.Run(*options.startAt);
-            dw::PlayPrompt::StartRun(scene);
+            dw::QuickStart(scene);
         }
         loop.Run();
         return 0;
@@ -182,9 +205,14 @@ int Run(const Options& options) {
         if (++frame == *options.frames && !options.screenshot.empty()) {
             scene.GetApp().screenshotRequests.push_back(options.screenshot);
         }
+        script.BeforeFrame(scene, frame);
         runtime.StepFrame(dw::kFixedDeltaSec);
+        script.AfterFrame(scene, frame);
+        if (!options.tracePath.empty()) {
+            trace.Record(scene);
+        }
         if (options.startAt && frame == *options.startAt) {
-            dw::PlayPrompt::StartRun(scene);
+            dw::QuickStart(scene);
         }
         for (const auto& [name, at] : options.powerUps) {
             if (frame == at) {
@@ -218,6 +246,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         return Run(options);
+    } catch (const dw::SimError& error) {
+        std::fprintf(stderr, "deepwake: %s\n", error.what());
+        return 2;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "deepwake: %s\n%s", error.what(), kUsage);
         return 2;

@@ -7,7 +7,6 @@
 #include "content/mission_list.h"
 #include "content/obstacle_builder.h"
 #include "content/obstacle_maps.h"
-#include "content/play_prompt.h"
 #include "content/scene_layers.h"
 #include "content/submarine.h"
 #include "interface/gui_manager.h"
@@ -86,7 +85,8 @@ void BuildGameScene(Scene& scene) {
 
     // Frame ticks run in creation order: input, submarine, level scroller,
     // the pools with their torpedoes and pickups, interface manager, then everything else.
-    scene.CreateObject("InputManager", "Manager").AddComponent<InputManager>();
+    // Presses are ray cast against the interface's buttons only.
+    scene.CreateObject("InputManager", "Manager").AddComponent<InputManager>().mask = LayerBit(SceneLayers::kButton);
     SceneObject& sub = scene.CreateObject("Submarine", "Player");
     auto& player = sub.AddComponent<PlayerManager>();
     sub.SetLocalPosition({player.startingPos, PlayerManager::kStartHeight, 0.0f}, Motion::Teleport);
@@ -100,7 +100,6 @@ void BuildGameScene(Scene& scene) {
     scene.CreateObject("LevelManager", "Manager").AddComponent<LevelManager>();
     scene.CreateObject("MissionManager", "Manager").AddComponent<MissionManager>().missions = MissionList();
     scene.CreateObject("ResolutionManager", "Manager").AddComponent<ResolutionManager>();
-    scene.CreateObject("PlayPrompt", "Manager").AddComponent<PlayPrompt>();
 
     SceneObject& hangar = BuildHangar(scene);
     SceneObject& dock = BuildHangarDock(scene, hangar);

@@ -1,9 +1,11 @@
 #include "content/interface_layout.h"
 
+#include "content/pilot_start_motion.h"
 #include "content/pose_badge.h"
 #include "content/scene_layers.h"
 #include "interface/change_avatar.h"
 #include "interface/gui_manager.h"
+#include "interface/music_manager.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr int kPanelSorting = 100;
 constexpr int kButtonSorting = 102;
 constexpr int kTextSorting = 105;
+/// In front of the hangar and the submarine it boards.
+constexpr int kPilotSorting = 22;
 /// Mission and notice labels get font sizes of 14 to 24 in text units; at
 /// this scale they are 2 to 3.6 world units tall.
 constexpr float kTextUnitScale = 0.15f;
@@ -96,71 +100,77 @@ class Layout {
     Scene& scene_;
 };
 
+/// The main menu's elements that no operation uses, held by the layout.
+constexpr std::size_t kBestPanel = 5;
+constexpr std::size_t kCoinPanel = 6;
+constexpr std::size_t kDecor = 7;
+
 void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject& hangarDock) {
     auto& e = gui.mainMenuElements;
+    using M = MainMenuIndex;
     // The top panel hangs above the screen with only its arrow showing, and
     // drops 10 units when opened. The logo and the header ride on it, so they
     // leave the screen with it when a run starts.
-    e[1] = &ui.Object("MainMenuTop", &canvas, {0.0f, 32.0f, 0.0f});
-    e[0] = &ui.Object("Logo", e[1], {10.0f, -18.0f, 0.0f});
-    ui.Label("Title", e[0], {}, "DEEPWAKE", 9.0f);
-    Renderer& bar = ui.Art(*e[1], "Bar", {0.0f, 9.0f}, {1.0f, 10.0f}, kPanelColor);
+    e[M::kTopPanel] = &ui.Object("MainMenuTop", &canvas, {0.0f, 32.0f, 0.0f});
+    e[M::kLogo] = &ui.Object("Logo", e[M::kTopPanel], {10.0f, -18.0f, 0.0f});
+    ui.Label("Title", e[M::kLogo], {}, "DEEPWAKE", 9.0f);
+    Renderer& bar = ui.Art(*e[M::kTopPanel], "Bar", {0.0f, 9.0f}, {1.0f, 10.0f}, kPanelColor);
     gui.scalables.push_back(&bar.Object());
     const char* kTopButtons[] = {"Missions", "Shop", "AboutUs", "AudioEnabler", "Quit"};
     const char* kTopTexts[] = {"MISSIONS", "SHOP", "ABOUT", "SOUND", "QUIT"};
     for (int i = 0; i < 5; ++i) {
-        ui.Button(kTopButtons[i], e[1], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f}, {13.0f, 6.0f},
+        ui.Button(kTopButtons[i], e[M::kTopPanel], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f}, {13.0f, 6.0f},
                   kTopTexts[i]);
     }
-    e[4] = &ui.Button("MainArrow", e[1], {0.0f, 1.5f, 0.0f}, {8.0f, 3.0f}, "");
+    e[M::kArrow] = &ui.Button("MainArrow", e[M::kTopPanel], {0.0f, 1.5f, 0.0f}, {8.0f, 3.0f}, "");
     gui.menuTextures = {"arrow_down", "arrow_up", "sound_on", "sound_off"};
-    auto* arrow = e[4]->GetComponent<Renderer>();
-    arrow->texture = gui.menuTextures[0];
+    auto* arrow = e[M::kArrow]->GetComponent<Renderer>();
+    arrow->texture = gui.menuTextures[MenuTextureIndex::kArrowClosed];
     arrow->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
 
     // Drops from above the screen into the middle when opened.
-    e[3] = &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
-    e[2] = &ui.Panel("ShopPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
-    e[8] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
-    e[9] = &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
+    e[M::kMissionList] = &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
+    e[M::kShop] = &ui.Panel("ShopPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
+    e[M::kAbout] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
+    e[M::kAreYouSure] = &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
 
-    e[5] = &ui.Object("BestPanel", e[1], {0.0f, -1.0f, 0.0f});
-    gui.headerLefts.push_back(e[5]);
+    e[kBestPanel] = &ui.Object("BestPanel", e[M::kTopPanel], {0.0f, -1.0f, 0.0f});
+    gui.headerLefts.push_back(e[kBestPanel]);
     // The header columns sit close to the arrow on narrow screens: the best
     // distance ends left of its column, the coin icon starts right of its own.
-    ui.Label("BestTitle", e[5], {-1.0f, 2.0f, 0.0f}, "BEST", 2.5f, TextAlign::Right);
-    gui.bestDist = &ui.Label("BestDistance", e[5], {-1.0f, -1.5f, 0.0f}, "0M", 3.0f, TextAlign::Right);
-    e[6] = &ui.Object("CoinPanel", e[1], {0.0f, -1.0f, 0.0f});
-    gui.headerRights.push_back(e[6]);
-    ui.Art(*e[6], "CoinIcon", {2.5f, 0.0f}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
-    e[7] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
+    ui.Label("BestTitle", e[kBestPanel], {-1.0f, 2.0f, 0.0f}, "BEST", 2.5f, TextAlign::Right);
+    gui.bestDist = &ui.Label("BestDistance", e[kBestPanel], {-1.0f, -1.5f, 0.0f}, "0M", 3.0f, TextAlign::Right);
+    e[kCoinPanel] = &ui.Object("CoinPanel", e[M::kTopPanel], {0.0f, -1.0f, 0.0f});
+    gui.headerRights.push_back(e[kCoinPanel]);
+    ui.Art(*e[kCoinPanel], "CoinIcon", {2.5f, 0.0f}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
+    e[kDecor] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
 
-    e[10] = &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
-    e[11] = &hangarDock;
+    e[M::kTouchToPlay] = &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
+    e[M::kHangarSub] = &hangarDock;
 
     // About and quit confirmation contents.
-    ui.Label("AboutText", e[8], {0.0f, 30.0f, 0.0f}, "Deepwake - steer through the deep", 3.0f);
-    gui.backButtons.push_back(&ui.Button("BackAbout", e[8], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
-    ui.Label("AreYouSureText", e[9], {0.0f, 27.0f, 0.0f}, "Quit the game?", 3.5f);
-    ui.Button("YesQuit", e[9], {-10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "YES");
-    gui.backButtons.push_back(&ui.Button("BackAreYouSure", e[9], {10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "NO"));
+    ui.Label("AboutText", e[M::kAbout], {0.0f, 30.0f, 0.0f}, "Deepwake - steer through the deep", 3.0f);
+    gui.backButtons.push_back(&ui.Button("BackAbout", e[M::kAbout], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
+    ui.Label("AreYouSureText", e[M::kAreYouSure], {0.0f, 27.0f, 0.0f}, "Quit the game?", 3.5f);
+    ui.Button("YesQuit", e[M::kAreYouSure], {-10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "YES");
+    gui.backButtons.push_back(&ui.Button("BackAreYouSure", e[M::kAreYouSure], {10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "NO"));
 }
 
 void BuildShop(Layout& ui, GUIManager& gui) {
-    SceneObject& shop = *gui.mainMenuElements[2];
+    SceneObject& shop = *gui.mainMenuElements[MainMenuIndex::kShop];
     Renderer& bar = ui.Art(shop, "Bar", {0.0f, 47.0f}, {1.0f, 6.0f}, kPanelColor);
     Renderer& header = ui.Art(shop, "Header", {0.0f, 42.0f}, {1.0f, 1.0f}, kButtonColor);
     gui.shopElements = {&bar.Object(), &header.Object()};
-    gui.shopTexts[0] = &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
+    gui.shopTexts[ShopItemIndex::kBalanceText] = &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
     const char* kBuyButtons[] = {"BuySpeed", "BuyShield", "BuySonicWave", "BuyRevive"};
     const char* kNames[] = {"EXTRA SPEED", "SHIELD", "SONIC WAVE", "REVIVE"};
     for (int i = 0; i < 4; ++i) {
         const float y = 36.0f - 7.0f * static_cast<float>(i);
         SceneObject& row = ui.Object("ShopRow", &shop, {0.0f, y, 0.0f});
         ui.Label("Name", &row, {-28.0f, 0.0f, 0.0f}, kNames[i], 2.8f, TextAlign::Left);
-        gui.shopTexts[static_cast<std::size_t>(1 + 2 * i)] =
+        gui.shopTexts[ShopItemIndex::StockText(static_cast<std::size_t>(i))] =
             &ui.Label("Stock", &row, {2.0f, 0.0f, 0.0f}, "0", 2.8f);
-        gui.shopTexts[static_cast<std::size_t>(2 + 2 * i)] =
+        gui.shopTexts[ShopItemIndex::PriceText(static_cast<std::size_t>(i))] =
             &ui.Label("Price", &row, {14.0f, 0.0f, 0.0f}, "0", 2.8f);
         ui.Button(kBuyButtons[i], &row, {28.0f, 0.0f, 0.0f}, {12.0f, 5.0f}, "BUY");
     }
@@ -182,12 +192,12 @@ void AddMissionRows(Layout& ui, GUIManager& gui, SceneObject& parent, float top,
 
 void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     SceneObject& hud = ui.Object("HUD", &canvas, {});
-    gui.mainGUIElements[0] = &hud;
-    gui.guiTexts[0] = &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
-    gui.guiTexts[1] =
+    gui.mainGUIElements[MainGuiIndex::kHud] = &hud;
+    gui.guiTexts[HudTextIndex::kCoins] = &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
+    gui.guiTexts[HudTextIndex::kDistance] =
         &ui.Label("DistanceCounter", &hud, {0.0f, 25.0f, 0.0f}, "00000", 4.0f, TextAlign::Right);
-    gui.mainGUILefts.push_back(&gui.guiTexts[0]->Object());
-    gui.mainGUIRights.push_back(&gui.guiTexts[1]->Object());
+    gui.mainGUILefts.push_back(&gui.guiTexts[HudTextIndex::kCoins]->Object());
+    gui.mainGUIRights.push_back(&gui.guiTexts[HudTextIndex::kDistance]->Object());
     SceneObject& pause = ui.Button("PauseShowButton", &hud, {0.0f, 31.0f, 0.0f}, {6.0f, 6.0f}, "II");
     gui.mainGUIRights.push_back(&pause);
 
@@ -199,8 +209,8 @@ void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
         ui.Art(markers, "StoredReviveMarker", {7.0f, 0.0f}, {3.5f, 3.5f}, Color{0.5f, 0.8f, 1.0f, 1.0f});
     picked.texture = "pickup_revive";
     stored.texture = "pickup_revive";
-    gui.mainGUIElements[1] = &picked.Object();
-    gui.mainGUIElements[2] = &stored.Object();
+    gui.mainGUIElements[MainGuiIndex::kPickedRevive] = &picked.Object();
+    gui.mainGUIElements[MainGuiIndex::kStoredRevive] = &stored.Object();
     picked.Object().SetActive(false);
     stored.Object().SetActive(false);
     hud.SetActive(false);
@@ -209,21 +219,21 @@ void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
 void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     // Activated at the first pause and never deactivated: it only holds the two halves.
     SceneObject& pauseMenu = ui.Object("PauseMenu", &canvas, {});
-    gui.pauseElements[0] = &pauseMenu;
-    gui.pauseElements[1] =
+    gui.pauseElements[PauseIndex::kRoot] = &pauseMenu;
+    gui.pauseElements[PauseIndex::kUpper] =
         &ui.Panel("PauseTop", &pauseMenu, {0.0f, 59.0f, 0.0f}, {0.0f, -11.0f}, {70.0f, 24.0f});
-    ui.Label("PausedTitle", gui.pauseElements[1], {0.0f, -6.0f, 0.0f}, "PAUSED", 6.0f);
-    gui.pauseElements[2] =
+    ui.Label("PausedTitle", gui.pauseElements[PauseIndex::kUpper], {0.0f, -6.0f, 0.0f}, "PAUSED", 6.0f);
+    gui.pauseElements[PauseIndex::kLower] =
         &ui.Panel("PauseBottom", &pauseMenu, {0.0f, -60.0f, 0.0f}, {0.0f, -8.0f}, {70.0f, 34.0f});
-    ui.Button("Resume", gui.pauseElements[2], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RESUME");
-    ui.Button("Retry", gui.pauseElements[2], {0.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RETRY");
-    ui.Button("Home", gui.pauseElements[2], {20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "HOME");
-    AddMissionRows(ui, gui, *gui.pauseElements[2], 4.0f, 1);
+    ui.Button("Resume", gui.pauseElements[PauseIndex::kLower], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RESUME");
+    ui.Button("Retry", gui.pauseElements[PauseIndex::kLower], {0.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RETRY");
+    ui.Button("Home", gui.pauseElements[PauseIndex::kLower], {20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "HOME");
+    AddMissionRows(ui, gui, *gui.pauseElements[PauseIndex::kLower], 4.0f, 1);
     pauseMenu.SetActive(false);
 
     gui.finishMenu = &ui.Panel("FinishMenu", &canvas, {0.0f, -60.0f, 0.0f}, {0.0f, -67.0f}, {80.0f, 40.0f});
-    gui.finishTexts[0] = &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
-    gui.finishTexts[1] = &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
+    gui.finishTexts[FinishTextIndex::kDistance] = &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
+    gui.finishTexts[FinishTextIndex::kCoins] = &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
     AddMissionRows(ui, gui, *gui.finishMenu, -64.0f, 2);
     ui.Button("Retry", gui.finishMenu, {-12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
@@ -234,7 +244,7 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     gui.finishMenu->SetActive(false);
     gui.finishMenuTop->SetActive(false);
 
-    AddMissionRows(ui, gui, *gui.mainMenuElements[3], 89.0f, 0);
+    AddMissionRows(ui, gui, *gui.mainMenuElements[MainMenuIndex::kMissionList], 89.0f, 0);
 }
 
 void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
@@ -249,7 +259,7 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
         gui.startPowerUps[k] = &offer;
     }
     // The revive prompt rests below the screen and slides up when offered.
-    gui.startPowerUps[3] =
+    gui.startPowerUps[StartPowerUpIndex::kRevivePrompt] =
         &ui.Button("ReviveActivation", &canvas, {0.0f, -45.0f, 0.0f}, {20.0f, 8.0f}, "REVIVE");
 
     // Notices rest just above the screen and slide down into their slots.
@@ -261,7 +271,8 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     }
 }
 
-void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager& player) {
+void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager& player,
+                 SceneObject& hangarDock) {
     // The running pilot's badge shows in the left column under the coin
     // counter: a shield that lights up while the pilot holds a shield up.
     SceneObject& normal = ui.Object("TavrinelNormal", &canvas, {0.0f, 17.0f, 0.0f});
@@ -278,18 +289,31 @@ void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager
     badge.normal = {"pickup_shield", Color{0.55f, 0.6f, 0.7f, 0.35f}};
     badge.shield = {"pickup_shield", Color{1.0f, 1.0f, 1.0f, 1.0f}};
 
-    SceneObject& start = ui.Object("TavrinelStart", &canvas, {-20.0f, -8.0f, 0.0f});
+    // The start figure waits on the hangar's catwalk beside the submarine's berth (which screen
+    // fitting places under the submarine), and boards it during the start animation.
+    SceneObject& start = ui.Object("TavrinelStart", &hangarDock, {12.0f, 2.1f, 0.0f});
     auto& startArt = start.AddComponent<SpriteRenderer>();
-    startArt.color = Color{0.9f, 0.8f, 0.6f, 1.0f};
-    startArt.size = {6.0f, 6.0f};
-    startArt.shape = Shape::Ellipse;
-    startArt.sortingOrder = kButtonSorting;
+    startArt.sprite = "pilot";
+    startArt.size = {4.0f, 6.0f};
+    startArt.sortingOrder = kPilotSorting;
     auto& avatar = start.AddComponent<ChangeAvatar>();
+    avatar.startSprite = startArt.sprite;
     auto& startAnimation = start.AddComponent<Animator>();
     startAnimation.AddState({"start", 1.2f, false, [&avatar] { avatar.change(); }});
     // Enabling the controller is what starts the animation.
-    startAnimation.Play("start");
     startAnimation.SetEnabled(false);
+    start.AddComponent<PilotStartMotion>().target = &player.Object();
+}
+
+void BuildMusic(Scene& scene, GUIManager& gui) {
+    SceneObject& object = scene.CreateObject("Music", "Manager");
+    auto& source = object.AddComponent<SoundSource>();
+    source.clip = "music";
+    source.loop = true;
+    // Silent until a run starts it: the menus are quiet.
+    source.volume = 0.0f;
+    auto& music = object.AddComponent<MusicManager>();
+    music.audioButtons.push_back(gui.mainMenuElements[MainMenuIndex::kTopPanel]->FindDescendant("AudioEnabler"));
 }
 
 } // namespace
@@ -315,7 +339,8 @@ void BuildInterface(Scene& scene, GUIManager& gui, PlayerManager& player, SceneO
     BuildHud(ui, canvas, gui);
     BuildPauseAndEnd(ui, canvas, gui);
     BuildOffers(ui, canvas, gui);
-    BuildPilots(ui, canvas, gui, player);
+    BuildPilots(ui, canvas, gui, player, hangarDock);
+    BuildMusic(scene, gui);
 }
 
 } // namespace dw

@@ -1,5 +1,6 @@
 #include "interface/gui_manager.h"
 
+#include "interface/music_manager.h"
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
 #include "platform/log.h"
@@ -18,8 +19,20 @@ void GUIManager::SceneStart() {
 
 void GUIManager::Tick(float /*dtSec*/) {
     if (showMainGUI && !showPause) {
-        DisplayStat(guiTexts[0], LevelManager::Instance()->Coins(), 4);
-        DisplayStat(guiTexts[1], static_cast<std::int32_t>(LevelGenerator::Instance()->distance), 5);
+        DisplayStat(guiTexts[HudTextIndex::kCoins], LevelManager::Instance()->Coins(), 4);
+        DisplayStat(guiTexts[HudTextIndex::kDistance],
+                    static_cast<std::int32_t>(LevelGenerator::Instance()->distance), 5);
+    }
+    if (GetScene().GetInput().GetKeyDown(Key::Escape)) {
+        Back();
+    }
+    Application& app = GetScene().GetApp();
+    if (app.focusLost) {
+        app.focusLost = false;
+        // A player who leaves the window comes back to a paused run, not to a wreck.
+        if (showMainGUI && !endScreenShown_) {
+            Pause();
+        }
     }
 }
 
@@ -56,11 +69,34 @@ Sequence GUIManager::FadeScreen(float time, float to) {
 void GUIManager::SetLevelResolution() {
     ResolutionManager::Instance()->SetResolutionSettingNew(
         scalables, shopElements, headerLefts, mainGUILefts, headerRights, mainGUIRights, backButtons,
-        mainMenuElements[0], mainMenuElements[10], LevelGenerator::Instance()->hangar, mainMenuElements[11]);
+        mainMenuElements[MainMenuIndex::kLogo], mainMenuElements[MainMenuIndex::kTouchToPlay],
+        LevelGenerator::Instance()->hangar, mainMenuElements[MainMenuIndex::kHangarSub]);
 }
 
 void GUIManager::EnableDisable(SceneObject* what, bool activate) {
     what->SetActive(activate);
+}
+
+void GUIManager::ChangeMusicVolume(float value) {
+    if (MusicManager* music = MusicManager::Instance()) {
+        music->changeVolume(value);
+    }
+}
+
+void GUIManager::RestartMusic() {
+    if (MusicManager* music = MusicManager::Instance()) {
+        music->restart();
+    }
+}
+
+void GUIManager::StopMusic() {
+    if (MusicManager* music = MusicManager::Instance()) {
+        music->stop();
+    }
+}
+
+void GUIManager::Report(std::string_view ev, const SceneObject& panel, double value) {
+    GetScene().Events().Emit(ev, "interface", panel.Name(), value);
 }
 
 } // namespace dw

@@ -57,32 +57,41 @@ void GUIManager::ActivateMainGUI() {
     // belongs to a new run.
     endScreenShown_ = false;
     showMainGUI = true;
-    mainGUIElements[0]->SetActive(true);
+    mainGUIElements[MainGuiIndex::kHud]->SetActive(true);
+    // A new run holds no picked-up revive yet, and the stock may have changed since the last run.
+    mainGUIElements[MainGuiIndex::kPickedRevive]->SetActive(false);
+    mainGUIElements[MainGuiIndex::kStoredRevive]->SetActive(SaveManager::GetRevive() >= 1);
+    // The level's reset brings the touch-to-play object back on a retry; a press on it during the run
+    // must climb, not start a second run.
+    mainMenuElements[MainMenuIndex::kTouchToPlay]->SetActive(false);
 }
 
 void GUIManager::DeactivateMainGUI() {
+    // Back on the main menu no end screen is up, whichever screen the player came home from.
+    endScreenShown_ = false;
     showMainGUI = false;
-    mainGUIElements[0]->SetActive(false);
+    mainGUIElements[MainGuiIndex::kHud]->SetActive(false);
 }
 
 void GUIManager::ActivateMainMenu() {
-    mainMenuElements[4]->GetComponent<Renderer>()->texture = menuTextures[0];
-    mainMenuElements[1]->SetActive(true);
+    mainMenuElements[MainMenuIndex::kArrow]->GetComponent<Renderer>()->texture =
+        menuTextures[MenuTextureIndex::kArrowClosed];
+    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(true);
 }
 
 void GUIManager::DeactivateMainMenu() {
-    mainMenuElements[1]->SetActive(false);
+    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(false);
 }
 
 void GUIManager::RevivePicked() {
-    mainGUIElements[1]->SetActive(true);
+    mainGUIElements[MainGuiIndex::kPickedRevive]->SetActive(true);
 }
 
 void GUIManager::DisableReviveGUI(std::int32_t num) {
     if (num == 0) {
-        mainGUIElements[1]->SetActive(false);
+        mainGUIElements[MainGuiIndex::kPickedRevive]->SetActive(false);
     } else if (num == 1) {
-        mainGUIElements[2]->SetActive(false);
+        mainGUIElements[MainGuiIndex::kStoredRevive]->SetActive(false);
     }
 }
 

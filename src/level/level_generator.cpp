@@ -95,11 +95,16 @@ std::optional<float> LevelGenerator::RateOfTag(std::string_view tag) const {
     return std::nullopt;
 }
 
+bool LevelGenerator::CanLaunch() const {
+    return canGenerate && !paused && !slowingDown_;
+}
+
 float LevelGenerator::SpeedMultiplier() const {
     return scrollSpeed / defaultScroll;
 }
 
 void LevelGenerator::ContinueScrolling() {
+    slowingDown_ = false;
     canGenerate = true;
     paused = false;
     canModifySpeed = true;
@@ -133,12 +138,13 @@ void LevelGenerator::Resume() {
 
 void LevelGenerator::Restart(bool startToScroll) {
     ClearMap();
-    GUIManager::Instance()->mainMenuElements[10]->SetActive(true);
+    GUIManager::Instance()->mainMenuElements[MainMenuIndex::kTouchToPlay]->SetActive(true);
     const Vec3 hangarLocal = hangar->LocalPosition();
     hangar->SetLocalPosition(Vec3{hangarPos, 1.0f, hangarLocal.z}, Motion::Teleport);
     canGenerateTorpedo = true;
     canGeneratePowerUp = true;
     canModifySpeed = true;
+    slowingDown_ = false;
     distance = 0.0f;
     scrollSpeed = defaultScroll;
     GenerateSecondLayer(1);

@@ -94,6 +94,8 @@ class LevelGenerator : public Component, public ManagerSingleton<LevelGenerator>
 
     /// One frame of scrolling: speed ramp, layer rates, pieces, hangar, sea floor.
     void ScrollLevel();
+    /// True while torpedoes and pickups may set out: the level runs and is not slowing after a crash.
+    bool CanLaunch() const;
     /// Current speed relative to the speed at scene start (1 at the start of a run).
     float SpeedMultiplier() const;
 
@@ -170,6 +172,8 @@ class LevelGenerator : public Component, public ManagerSingleton<LevelGenerator>
     std::optional<float> RateOfTag(std::string_view tag) const;
 
     Component* runStartOwner_ = nullptr;
+    /// The slow-down after a crash runs (until a revive or the next reset).
+    bool slowingDown_ = false;
     bool secondLayerWarned_ = false;
     bool thirdLayerWarned_ = false;
     bool fourthLayerWarned_ = false;

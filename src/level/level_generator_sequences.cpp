@@ -21,6 +21,7 @@ Sequence LevelGenerator::MakeNamedSequence(std::string_view name, float argument
 
 Sequence LevelGenerator::StopScrolling(float time) {
     canModifySpeed = false;
+    slowingDown_ = true;
     const float startValue = scrollSpeed;
     scrollAtCrash = scrollSpeed;
     // A time of 0 or less (the name-started form takes any float) stops at once.
@@ -73,7 +74,13 @@ Sequence LevelGenerator::GeneratePowerUp() {
     canGeneratePowerUp = false;
     const int seconds = GetScene().GetRandom().Range(10, 30);
     co_await PauseAwareWait(seconds, &paused);
-    powerUpMain->GeneratePowerUp(SpeedMultiplier());
+    // A pickup placed while the level slows after a crash would drift at a fraction of its speed and
+    // hold its pool slot for minutes after a revive.
+    if (CanLaunch()) {
+        powerUpMain->GeneratePowerUp(SpeedMultiplier());
+    } else {
+        GetScene().Events().Emit("pickupSkipped", {}, "stopping");
+    }
     canGeneratePowerUp = true;
 }
 
@@ -86,7 +93,12 @@ Sequence LevelGenerator::GenerateTorpedo() {
     const int count = r / 10;
     GetScene().Events().Emit("torpedoVolley", {}, {}, count);
     for (int i = 0; i < count; ++i) {
-        torpedoMain->LaunchTorpedo();
+        // Like pickups, no torpedo sets out while the level slows after a crash.
+        if (CanLaunch()) {
+            torpedoMain->LaunchTorpedo();
+        } else {
+            GetScene().Events().Emit("torpedoSkipped", {}, "stopping");
+        }
         co_await PauseAwareWait(1.0, &paused);
     }
     canGenerateTorpedo = true;

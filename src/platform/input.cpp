@@ -37,6 +37,7 @@ void Input::TouchChanged(int fingerId, TouchPhase phase, Vec2 position) {
         touch = &touches_[touchCount_++];
         touch->fingerId = fingerId;
         touch->phase = TouchPhase::Began;
+        touchBegan_[IndexOf(*touch)] = true;
     } else {
         const bool beganSinceFrame = touch->phase == TouchPhase::Began && touchChanged_[IndexOf(*touch)];
         // A touch that began since the last frame keeps Began for its first frame
@@ -91,11 +92,13 @@ void Input::BeginFrame() {
             }
             touch.phase = TouchPhase::Stationary;
         }
+        touch.beganThisFrame = touchBegan_[i];
         touches_[kept] = touch;
         touchChanged_[kept] = false;
         ++kept;
     }
     touchCount_ = kept;
+    touchBegan_.fill(false);
 }
 
 } // namespace dw

@@ -14,6 +14,9 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;
     TouchPhase phase = TouchPhase::Began;
+    /// The touch began since the last frame: true with phase Began, and also with
+    /// Ended or Canceled for a tap that began and ended between two frames.
+    bool beganThisFrame = false;
 };
 
 enum class Key { Escape, Space, Z, F11, Count };
@@ -60,6 +63,7 @@ class Input {
 
     std::array<Touch, kMaxTouches> touches_{};
     std::array<bool, kMaxTouches> touchChanged_{}; // an event for this touch came since the last frame
+    std::array<bool, kMaxTouches> touchBegan_{};   // this touch began since the last frame
     std::size_t touchCount_ = 0;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     KeyState mouse_{};

@@ -47,9 +47,21 @@ void Animator::Play(std::string_view stateName) {
                    "'; add it with AddState before playing it.");
 }
 
+void Animator::PlayDefault() {
+    if (states_.empty()) {
+        GetLog().Error("Animator: no state to play; add one with AddState first.");
+        return;
+    }
+    Play(states_.front().name);
+}
+
 const std::string& Animator::CurrentState() const {
     static const std::string kNone;
     return current_ < 0 ? kNone : states_[static_cast<std::size_t>(current_)].name;
+}
+
+float Animator::StateDurationSec() const {
+    return current_ < 0 ? 0.0f : states_[static_cast<std::size_t>(current_)].durationSec;
 }
 
 void Animator::Tick(float dtSec) {

@@ -90,10 +90,15 @@ class Animator : public Component {
     void AddState(State state) { states_.push_back(std::move(state)); }
     /// Plays the state by name from its start; an unknown name logs an error and changes nothing.
     void Play(std::string_view stateName);
+    /// Plays the default state (the first one added) from its start, as enabling a
+    /// controller does; logs an error when there is no state.
+    void PlayDefault();
     void StopPlayback() { playing_ = false; }
     const std::string& CurrentState() const;
     bool IsPlaying() const { return playing_; }
     float StateTimeSec() const { return timeSec_; }
+    /// Length of the current state; 0 when no state was played.
+    float StateDurationSec() const;
 
     void Tick(float dtSec) override;
 

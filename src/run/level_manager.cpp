@@ -74,30 +74,33 @@ void LevelManager::QuitToMain() {
     GetScene().Events().Emit("home", Object().Tag(), Object().Name());
 }
 
-const char* LevelManager::StateWord() const {
+ScreenState LevelManager::State() const {
     const PlayerManager& player = *PlayerManager::Instance();
-    if (GUIManager::Instance()->EndScreenShown()) {
-        return "end";
+    const GUIManager& gui = *GUIManager::Instance();
+    if (gui.EndScreenShown()) {
+        return ScreenState::End;
     }
     if (player.inRevive) {
-        return "revive";
+        return ScreenState::Revive;
     }
     if (player.sinking) {
-        return "sinking";
+        return ScreenState::Sinking;
     }
     if (player.crashed) {
-        return "crashed";
+        return ScreenState::Crashed;
     }
     if (player.paused) {
-        return "paused";
+        return ScreenState::Paused;
     }
     if (player.subEnabled) {
-        return "running";
+        return ScreenState::Running;
     }
-    if (player.InStartMove()) {
-        return "starting";
+    // From the tap on TAP TO PLAY through the pilot's start animation to the end of the move to the
+    // cruising place.
+    if (player.InStartMove() || (gui.starting && !gui.showMainGUI)) {
+        return ScreenState::Starting;
     }
-    return "menu";
+    return ScreenState::Menu;
 }
 
 } // namespace dw

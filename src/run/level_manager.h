@@ -2,6 +2,7 @@
 
 #include "platform/component.h"
 #include "platform/singleton.h"
+#include "run/screen_state.h"
 
 #include <cstdint>
 
@@ -36,12 +37,11 @@ class LevelManager : public Component, public ManagerSingleton<LevelManager> {
     /// Back to the main menu, with the level halted and the submarine parked.
     void QuitToMain();
 
-    /// The run's state as one word, derived from the submarine's flags and the
-    /// interface (no state of its own): "end" (the end screen is up), "revive"
-    /// (a revive in progress), "sinking" (the wreck goes down), "crashed" (wreck
-    /// settled: level slowing or revive prompt), "paused", "running" (controls
-    /// on), "starting" (the move to the cruising x) or "menu" (parked, no run).
-    const char* StateWord() const;
+    /// What the run shows, derived from the submarine's flags and the interface
+    /// (no state of its own).
+    ScreenState State() const;
+    /// The state's word (ScreenStateWord).
+    const char* StateWord() const { return ScreenStateWord(State()); }
 
   private:
     std::int32_t coins_ = 0;

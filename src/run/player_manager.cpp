@@ -110,6 +110,9 @@ void PlayerManager::MoveAndRotate(float dtSec) {
 }
 
 void PlayerManager::MoveUp() {
+    // Measured from where the submarine is now: the frame motion's distances are last frame's, and
+    // none were measured before the first frame with the controls on, which dropped that frame's press.
+    CalculateDistances();
     if (distanceToMin_ > 0.0f && subEnabled) {
         movingUpward_ = true;
         GetScene().Events().Emit("climb", Object().Tag(), Object().Name());
@@ -117,6 +120,7 @@ void PlayerManager::MoveUp() {
 }
 
 void PlayerManager::MoveDown() {
+    CalculateDistances();
     if (distanceToMax_ > 0.0f && subEnabled) {
         movingUpward_ = false;
         GetScene().Events().Emit("dive", Object().Tag(), Object().Name());

@@ -125,11 +125,11 @@ class PlayerManager : public Component, public ManagerSingleton<PlayerManager> {
 
     /// The level rushes past at speed factor 3 for 3 s of unpaused time while
     /// hazards cannot wreck the submarine; refused while it runs, while sinking
-    /// and with the controls off.
-    void ExtraSpeed();
+    /// and with the controls off. True when it took hold.
+    bool ExtraSpeed();
     /// The shield protects the submarine until a hazard breaks it; refused
-    /// while it is up, while sinking and with the controls off.
-    void RaiseShield();
+    /// while it is up, while sinking and with the controls off. True when it took hold.
+    bool RaiseShield();
     /// The revive after a crash, run by LevelManager on its own component:
     /// spends a revive (a picked-up one first), repairs the hull, sends a sonic
     /// wave, lifts the submarine back to its cruising height and lets the level

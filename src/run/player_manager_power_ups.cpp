@@ -19,9 +19,9 @@
 
 namespace dw {
 
-void PlayerManager::ExtraSpeed() {
+bool PlayerManager::ExtraSpeed() {
     if (inExtraSpeed || sinking || !subEnabled) {
-        return;
+        return false;
     }
     powerUpUsed = true;
     inExtraSpeed = true;
@@ -31,6 +31,7 @@ void PlayerManager::ExtraSpeed() {
     GetScene().Events().Emit("powerUpBegin", Object().Tag(), "ExtraSpeed");
     LevelGenerator::Instance()->ExtraSpeedEffect();
     StartSequence(ExtraSpeedEffect(kExtraSpeedTime), "ExtraSpeedEffect");
+    return true;
 }
 
 Sequence PlayerManager::ExtraSpeedEffect(float time) {
@@ -47,9 +48,9 @@ Sequence PlayerManager::ExtraSpeedEffect(float time) {
     level.ExtraSpeedOver();
 }
 
-void PlayerManager::RaiseShield() {
+bool PlayerManager::RaiseShield() {
     if (shieldActive || sinking || !subEnabled) {
-        return;
+        return false;
     }
     powerUpUsed = true;
     shieldActive = true;
@@ -58,6 +59,7 @@ void PlayerManager::RaiseShield() {
     if (characterAnims != nullptr) {
         characterAnims->Play("shield");
     }
+    return true;
 }
 
 Sequence PlayerManager::DisableShield() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/sim/sim_run.h"
-#include "content/play_prompt.h"
+#include "interface/quick_start.h"
 #include "content/scene_layers.h"
 #include "level/level_generator.h"
 #include "platform/collider.h"
@@ -120,7 +120,7 @@ class EventRecorder {
 /// `noObstacles` the first-group trigger does nothing in this run, so no obstacle group comes.
 inline void StartRunning(SimRun& run, bool noObstacles) {
     run.StepFrames(5);
-    PlayPrompt::StartRun(run.GetScene());
+    QuickStart(run.GetScene());
     PlayerManager& player = *PlayerManager::Instance();
     player.firstObstacleGenerated = noObstacles;
     for (int i = 0; i < 120 && !player.subEnabled; ++i) {

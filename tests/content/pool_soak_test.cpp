@@ -84,7 +84,7 @@ TEST(PoolSoakTest, ThousandRunsWithRandomPressesAllEndAndKeepEveryPoolMemberInOn
     ASSERT_EQ(pools.Fault(), nullptr);
     ASSERT_EQ(pools.torpedoes.size(), 5u);
     ASSERT_EQ(pools.pickups.size(), 4u);
-    PlayPrompt::StartRun(run->GetScene());
+    QuickStart(run->GetScene());
     LevelManager& manager = *LevelManager::Instance();
 
     // The raw engine output is the same on every standard library.

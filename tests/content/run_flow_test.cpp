@@ -156,9 +156,9 @@ TEST(RunFlowTest, PauseResumeRestartAndHomeResetTheRun) {
     EXPECT_TRUE(player.firstObstacleGenerated) << "the first group comes again in the new run";
 
     // Home is reached from the pause menu (or the end screen, with the level already halted).
-    player.Pause();
-    manager.PauseGame();
-    manager.QuitToMain();
+    GUIManager& gui = *GUIManager::Instance();
+    gui.Pause();
+    gui.StartSequence(gui.QuitToMain(), "QuitToMain");
     run->StepFrames(300);
     EXPECT_STREQ(run->State(), "menu");
     EXPECT_TRUE(level.paused);
@@ -169,8 +169,8 @@ TEST(RunFlowTest, PauseResumeRestartAndHomeResetTheRun) {
     }
     EXPECT_FALSE(player.firstObstacleGenerated) << "nothing brings obstacles on the main menu";
     EXPECT_FLOAT_EQ(scene.Find("Hangar")->Position().x, -0.5f * e);
-    EXPECT_TRUE(GUIManager::Instance()->mainMenuElements[10]->ActiveInHierarchy());
-    EXPECT_FALSE(GUIManager::Instance()->mainGUIElements[0]->ActiveInHierarchy());
+    EXPECT_TRUE(gui.mainMenuElements[MainMenuIndex::kTouchToPlay]->ActiveInHierarchy());
+    EXPECT_FALSE(gui.mainGUIElements[MainGuiIndex::kHud]->ActiveInHierarchy());
 }
 
 TEST(RunFlowTest, FirstObstacleGroupComesAtAnyHeightOfTheSubmarine) {
@@ -190,13 +190,14 @@ TEST(RunFlowTest, FirstObstacleGroupComesAtAnyHeightOfTheSubmarine) {
     }
 }
 
-TEST(RunFlowTest, MainMenuStartsARunOnAFreePressOrSpaceButNotOnAMenuButton) {
+TEST(RunFlowTest, MainMenuStartsOnlyFromTapToPlayOrSpace) {
     struct StartCase {
         const char* script;
         const char* stateAfter;
     };
     const StartCase kCases[] = {
-        {"10 press\n11 release\n", "starting"},
+        // A press on no button would climb; on the main menu there is nothing to steer.
+        {"10 press\n11 release\n", "menu"},
         {"10 key Space\n", "starting"},
         {"10 button PlayTriggerer\n", "starting"},
         {"10 button MainArrow\n", "menu"},
@@ -207,7 +208,7 @@ TEST(RunFlowTest, MainMenuStartsARunOnAFreePressOrSpaceButNotOnAMenuButton) {
         auto run = test::MakeRun(test::TestOptions(), c.script);
         run->StepFrames(12);
         EXPECT_STREQ(run->State(), c.stateAfter);
-        EXPECT_EQ(GUIManager::Instance()->mainMenuElements[10]->ActiveSelf(),
+        EXPECT_EQ(GUIManager::Instance()->mainMenuElements[MainMenuIndex::kTouchToPlay]->ActiveSelf(),
                   std::strcmp(c.stateAfter, "menu") == 0);
     }
 }

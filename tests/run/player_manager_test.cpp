@@ -98,6 +98,8 @@ TEST_F(PlayerManagerTest, PressesAndReleasesAtTheLimitsOrWithControlsOffChangeNo
         if (!c.controlsOn) {
             world.player.DisableControls();
         }
+        // Exactly on the limit: the frame above moved the submarine a little off it.
+        world.sub.SetPosition(Vec3{-30.0f, c.y, 2.0f}, Motion::Teleport);
         if (c.press) {
             world.player.MoveUp();
         } else {

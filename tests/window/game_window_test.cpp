@@ -35,9 +35,11 @@ constexpr int kButtonPixels = 10000;
 constexpr int kSubmarinePixels = 500;
 /// Screen pixels the submarine must rise while the press is held.
 constexpr double kClimbPixels = 30.0;
+/// The pilot's start animation between TAP TO PLAY and the run.
+constexpr milliseconds kPilotStart{1200};
 /// When to press after TAP TO PLAY: the controls come on 1 s into the run,
 /// and from then the submarine sinks faster the longer the press waits.
-constexpr milliseconds kControlsOn{1150};
+constexpr milliseconds kControlsOn = kPilotStart + milliseconds(1150);
 constexpr milliseconds kHold{1200};
 
 struct Rgb {
@@ -374,6 +376,7 @@ TEST_F(GameWindowTest, TapToPlayScrollsTheLevelAndHoldingThePressClimbs) {
     // its berth height with the controls off (a press then is ignored); then
     // it sinks until the press. The hold starts just after the controls come
     // on, and the pixels are read once all the shots are taken.
+    std::this_thread::sleep_until(clicked + kPilotStart);
     const ScreenImage running = Shot("3-running");
     std::this_thread::sleep_for(milliseconds(300));
     const ScreenImage later = Shot("4-running");

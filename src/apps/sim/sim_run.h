@@ -1,9 +1,10 @@
 #pragma once
 
 #include "apps/sim/input_script.h"
+#include "apps/sim/script_player.h"
 #include "apps/sim/sim_options.h"
 #include "apps/sim/temp_folder.h"
-#include "apps/sim/trace_writer.h"
+#include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "platform/scene.h"
 
@@ -43,7 +44,8 @@ class SimRun {
     ~SimRun();
 
     /// Runs one frame. Throws SimError for a command that cannot be carried
-    /// out (a button name no active button has, or a button off the screen).
+    /// out (a button name no active button has, a button off the screen or
+    /// covered, a start the main menu refuses).
     void Step();
     void StepFrames(std::uint64_t frames);
     /// Runs the frames the options ask for (a count, or until the end state with the safety cap).
@@ -67,27 +69,16 @@ class SimRun {
     SimSummary Summary() const;
     const std::string& PrefsFolder() const { return prefsFolder_; }
     /// The trace line of the latest frame (also when no trace file is written).
-    const std::string& LastTraceLine() const { return lastTraceLine_; }
+    const std::string& LastTraceLine() const { return trace_.LastLine(); }
 
   private:
-    void ApplyInput(std::uint64_t frame);
-    void ApplyEndOfFrame(std::uint64_t frame);
-    void PressButton(const ScriptCommand& command);
-    void WriteTrace();
-    /// A screen point (pixels) that no interface button covers.
-    Vec2 FreePoint() const;
-
     SimOptions options_;
-    InputScript script_;
-    std::size_t nextInput_ = 0;
-    std::size_t nextEndOfFrame_ = 0;
+    ScriptPlayer script_;
     std::unique_ptr<TempFolder> tempFolder_; // outlives the scene, which keeps its store open
     std::string prefsFolder_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
-    std::optional<TraceWriter> trace_;
-    std::string lastTraceLine_;
-    std::size_t loggedLines_ = 0;
+    TraceRecorder trace_;
 };
 
 } // namespace dw

@@ -115,7 +115,14 @@ TraceWriter::TraceWriter(const std::string& path)
 }
 
 void TraceWriter::Write(const TraceFrame& frame) {
-    file_ << FormatLine(frame) << '\n';
+    WriteLine(FormatLine(frame), false);
+}
+
+void TraceWriter::WriteLine(const std::string& line, bool flush) {
+    file_ << line << '\n';
+    if (flush) {
+        file_.flush();
+    }
 }
 
 std::string TraceWriter::FormatLine(const TraceFrame& frame) {

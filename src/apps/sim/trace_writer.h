@@ -45,6 +45,8 @@ class TraceWriter {
     explicit TraceWriter(const std::string& path);
 
     void Write(const TraceFrame& frame);
+    /// Writes one formatted line; with `flush` it reaches the file at once.
+    void WriteLine(const std::string& line, bool flush);
     /// The JSON text of one frame, without the line break.
     static std::string FormatLine(const TraceFrame& frame);
 

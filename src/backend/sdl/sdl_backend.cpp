@@ -95,6 +95,7 @@ void SdlBackend::PollInput(Scene& scene) {
         case WindowRequest::FocusLost:
             focusLost_ = true;
             hasFocus_ = false;
+            scene.GetApp().focusLost = true;
             break;
         case WindowRequest::FocusGained:
             hasFocus_ = true;

@@ -35,6 +35,9 @@ void SdlLoop::Run(std::uint64_t maxFrames) {
     float dtSec = static_cast<float>(period());
     for (std::uint64_t frame = 0; frame < maxFrames && !app.quitRequested; ++frame) {
         runtime_.StepFrame(dtSec);
+        if (afterFrame) {
+            afterFrame();
+        }
         if (app.quitRequested) {
             break;
         }

@@ -28,6 +28,9 @@ class SdlLoop {
 
     SdlLoop(Runtime& runtime, LoopClock clock);
 
+    /// Called after every frame's step (a trace recorder, for one).
+    std::function<void()> afterFrame;
+
     /// Runs frames until the app asks to quit, at most `maxFrames` of them.
     void Run(std::uint64_t maxFrames = std::numeric_limits<std::uint64_t>::max());
     /// The delta a frame gets for `measuredSec` between frames: not negative, at most kMaxDeltaSec.

@@ -1,0 +1,139 @@
+#include "apps/sim/script_player.h"
+
+#include "apps/sim/sim_error.h"
+#include "content/pickup_contact.h"
+#include "content/scene_layers.h"
+#include "interface/quick_start.h"
+#include "platform/collider.h"
+#include "platform/scene.h"
+#include "run/level_manager.h"
+
+#include <string>
+
+namespace dw {
+
+namespace {
+
+Vec2 WorldToScreen(const Camera& camera, const Screen& screen, Vec2 world) {
+    const float width = static_cast<float>(screen.width);
+    const float height = static_cast<float>(screen.height);
+    const float halfWidth = camera.orthographicSize * width / height;
+    return {((world.x - camera.position.x) / halfWidth + 1.0f) * 0.5f * width,
+            ((world.y - camera.position.y) / camera.orthographicSize + 1.0f) * 0.5f * height};
+}
+
+[[noreturn]] void Fail(int line, std::uint64_t frame, const std::string& what) {
+    throw SimError("input script line " + std::to_string(line) + ": frame " + std::to_string(frame) + ": " +
+                   what);
+}
+
+} // namespace
+
+ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+void ScriptPlayer::BeforeFrame(Scene& scene, std::uint64_t frame) {
+    scene.MakeCurrent();
+    Input& input = scene.GetInput();
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->frame > frame) {
+            ++it;
+            continue;
+        }
+        if (it->mouse) {
+            input.MouseButton(false, it->point);
+        } else {
+            input.KeyChanged(it->key, false);
+        }
+        it = pending_.erase(it);
+    }
+    const auto& commands = script_.Commands();
+    for (; nextInput_ < commands.size() && commands[nextInput_].frame <= frame; ++nextInput_) {
+        const ScriptCommand& command = commands[nextInput_];
+        switch (command.action) {
+        case ScriptAction::Press:
+        case ScriptAction::Release:
+            input.MouseButton(command.action == ScriptAction::Press, FreePoint(scene));
+            break;
+        case ScriptAction::Key:
+            input.KeyChanged(command.key, true);
+            pending_.push_back({frame + 1, false, command.key, {}});
+            break;
+        case ScriptAction::Button: {
+            const Vec2 point = ButtonPoint(scene, command.name, command.line);
+            input.MouseButton(true, point);
+            pending_.push_back({frame + 1, true, Key::Space, point});
+            break;
+        }
+        case ScriptAction::Start:
+        case ScriptAction::PowerUp:
+            break;
+        }
+    }
+}
+
+void ScriptPlayer::AfterFrame(Scene& scene, std::uint64_t frame) {
+    scene.MakeCurrent();
+    const auto& commands = script_.Commands();
+    for (; nextEndOfFrame_ < commands.size() && commands[nextEndOfFrame_].frame <= frame; ++nextEndOfFrame_) {
+        const ScriptCommand& command = commands[nextEndOfFrame_];
+        if (command.action == ScriptAction::Start && !QuickStart(scene)) {
+            Fail(command.line, frame,
+                 std::string("a run cannot start here (state ") + LevelManager::Instance()->StateWord() +
+                     ", or a main-menu panel is open)");
+        }
+        if (command.action == ScriptAction::PowerUp && !CollectPickup(scene, command.name)) {
+            Fail(command.line, frame, "the scene has no pickup named " + command.name);
+        }
+    }
+}
+
+Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) {
+    const std::uint64_t frame = scene.GetTime().FrameCount() + 1;
+    // A button is an active object of that name with a live collider on the button layer.
+    const Collider* button = nullptr;
+    for (const auto& object : scene.Objects()) {
+        if (object->Name() != name) {
+            continue;
+        }
+        const auto* collider = object->GetComponent<Collider>();
+        if (collider != nullptr && collider->IsLive() && collider->layer == SceneLayers::kButton) {
+            button = collider;
+            break;
+        }
+    }
+    if (button == nullptr) {
+        Fail(line, frame, "no button named " + name);
+    }
+    const Screen& screen = scene.GetScreen();
+    const Vec2 point = WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
+    if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
+        point.y > static_cast<float>(screen.height)) {
+        Fail(line, frame, "button " + name + " is not on the screen");
+    }
+    // The press takes the ray cast a click there takes: a button that something covers is an error
+    // rather than a press on what covers it.
+    const auto hit =
+        scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point, LayerBit(SceneLayers::kButton));
+    if (!hit || hit->collider != button) {
+        Fail(line, frame,
+             "button " + name + " is covered by " + (hit ? hit->collider->Object().Name() : std::string("nothing")));
+    }
+    return point;
+}
+
+Vec2 ScriptPlayer::FreePoint(Scene& scene) {
+    const Screen& screen = scene.GetScreen();
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    const Vec2 candidates[] = {{w * 0.5f, h * 0.3f}, {w * 0.3f, h * 0.5f}, {w * 0.7f, h * 0.5f},
+                               {w * 0.5f, h * 0.7f}, {w * 0.1f, h * 0.1f}, {w * 0.9f, h * 0.1f}};
+    for (const Vec2 point : candidates) {
+        if (!scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
+                                                LayerBit(SceneLayers::kButton))) {
+            return point;
+        }
+    }
+    return candidates[0];
+}
+
+} // namespace dw

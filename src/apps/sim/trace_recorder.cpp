@@ -1,0 +1,52 @@
+#include "apps/sim/trace_recorder.h"
+
+#include "level/level_generator.h"
+#include "platform/scene.h"
+#include "progress/save_manager.h"
+#include "run/level_manager.h"
+#include "run/player_manager.h"
+
+namespace dw {
+
+TraceRecorder::TraceRecorder(const std::string& path, bool flushEachLine) : flushEachLine_(flushEachLine) {
+    if (!path.empty()) {
+        writer_.emplace(path);
+    }
+}
+
+void TraceRecorder::Record(Scene& scene) {
+    scene.MakeCurrent();
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    const PlayerManager& player = *PlayerManager::Instance();
+    const SceneObject& sub = player.Object();
+    const Vec3 subPosition = sub.Position();
+    const auto& lines = scene.GetLog().Lines();
+
+    TraceFrame frame;
+    frame.frame = scene.GetTime().FrameCount();
+    frame.t = scene.GetTime().Clock();
+    frame.dt = scene.GetTime().DeltaTime();
+    frame.state = LevelManager::Instance()->StateWord();
+    frame.distance = level.distance;
+    frame.scrollSpeed = level.scrollSpeed;
+    frame.subX = subPosition.x;
+    frame.subY = subPosition.y;
+    frame.subRot = sub.WorldRotation();
+    frame.subShield = player.shieldActive;
+    frame.subExtraSpeed = player.inExtraSpeed;
+    frame.subCrashed = player.crashed;
+    frame.coinsRun = LevelManager::Instance()->Coins();
+    frame.coins = SaveManager::GetCoins();
+    frame.activeElements = level.activeElements.size();
+    frame.events = &scene.Events().Frame();
+    frame.logBegin = lines.data() + loggedLines_;
+    frame.logEnd = lines.data() + lines.size();
+    loggedLines_ = lines.size();
+
+    lastLine_ = TraceWriter::FormatLine(frame);
+    if (writer_) {
+        writer_->WriteLine(lastLine_, flushEachLine_);
+    }
+}
+
+} // namespace dw

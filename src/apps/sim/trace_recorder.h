@@ -1,0 +1,34 @@
+#pragma once
+
+#include "apps/sim/trace_writer.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace dw {
+
+class Scene;
+
+/// Makes the trace line of each frame of the real game scene (see TraceFrame)
+/// and writes it when a file is given, for the simulator and the window game.
+class TraceRecorder {
+  public:
+    /// With an empty `path` the lines are only kept. `flushEachLine` makes each
+    /// line reach the file at once, for a reader that follows a running game.
+    /// Throws SimError when the file cannot be opened.
+    explicit TraceRecorder(const std::string& path, bool flushEachLine = false);
+
+    /// Records the frame the scene has just run.
+    void Record(Scene& scene);
+    /// The line of the latest recorded frame.
+    const std::string& LastLine() const { return lastLine_; }
+
+  private:
+    std::optional<TraceWriter> writer_;
+    bool flushEachLine_;
+    std::string lastLine_;
+    std::size_t loggedLines_ = 0;
+};
+
+} // namespace dw
