@@ -186,7 +186,8 @@ int Run(const Options& options) {
     dw::Runtime runtime(scene, backend);
     // A reader may follow the trace of a game in a window while it runs, so each line is flushed.
     dw::TraceRecorder trace(options.tracePath, !options.frames);
-    dw::ScriptPlayer script(options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath));
+    dw::ScriptPlayer script(options.inputPath.empty() ? dw::InputScript{}
+                                                      : dw::InputScript::Load(options.inputPath));
 
     if (!options.frames) {
         dw::SdlLoop loop(runtime, dw::LoopClock::Steady());

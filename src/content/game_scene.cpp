@@ -86,7 +86,8 @@ void BuildGameScene(Scene& scene) {
     // Frame ticks run in creation order: input, submarine, level scroller,
     // the pools with their torpedoes and pickups, interface manager, then everything else.
     // Presses are ray cast against the interface's buttons only.
-    scene.CreateObject("InputManager", "Manager").AddComponent<InputManager>().mask = LayerBit(SceneLayers::kButton);
+    scene.CreateObject("InputManager", "Manager").AddComponent<InputManager>().mask =
+        LayerBit(SceneLayers::kButton);
     SceneObject& sub = scene.CreateObject("Submarine", "Player");
     auto& player = sub.AddComponent<PlayerManager>();
     sub.SetLocalPosition({player.startingPos, PlayerManager::kStartHeight, 0.0f}, Motion::Teleport);

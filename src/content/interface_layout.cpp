@@ -20,6 +20,10 @@ namespace {
 constexpr int kPanelSorting = 100;
 constexpr int kButtonSorting = 102;
 constexpr int kTextSorting = 105;
+/// How much nearer the camera a panel lies than what it is opened over, and a
+/// button than its parent, so that a press takes the topmost thing under it.
+constexpr float kPanelDepth = -1.0f;
+constexpr float kButtonLift = -0.1f;
 /// In front of the hangar and the submarine it boards.
 constexpr int kPilotSorting = 22;
 /// Mission and notice labels get font sizes of 14 to 24 in text units; at
@@ -43,9 +47,19 @@ class Layout {
 
     /// A panel at its closed position; its backing art is offset so that the
     /// panel shows where it should when open and is out of sight when closed.
-    SceneObject& Panel(const char* name, SceneObject* parent, Vec3 closed, Vec2 artOffset, Vec2 artSize) {
-        SceneObject& panel = Object(name, parent, closed);
+    /// Panels lie nearer the camera than the buttons under them, and one that
+    /// `blocksPresses` catches the presses on its backing (a collider with no
+    /// action), so that nothing beneath it takes them.
+    SceneObject& Panel(const char* name, SceneObject* parent, Vec3 closed, Vec2 artOffset, Vec2 artSize,
+                       bool blocksPresses = true) {
+        SceneObject& panel = Object(name, parent, {closed.x, closed.y, closed.z + kPanelDepth});
         Art(panel, "Art", artOffset, artSize, kPanelColor);
+        if (blocksPresses) {
+            SceneObject& blocker = Object("Blocker", &panel, {artOffset.x, artOffset.y, 0.0f});
+            auto& collider = blocker.AddComponent<BoxCollider>(artSize);
+            collider.layer = SceneLayers::kButton;
+            collider.mask = 0;
+        }
         return panel;
     }
 
@@ -59,7 +73,7 @@ class Layout {
     }
 
     SceneObject& Button(const char* name, SceneObject* parent, Vec3 position, Vec2 size, const char* text) {
-        SceneObject& button = Object(name, parent, position);
+        SceneObject& button = Object(name, parent, {position.x, position.y, position.z + kButtonLift});
         auto& art = button.AddComponent<Renderer>();
         art.color = kButtonColor;
         art.size = size;
@@ -119,8 +133,8 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
     const char* kTopButtons[] = {"Missions", "Shop", "AboutUs", "AudioEnabler", "Quit"};
     const char* kTopTexts[] = {"MISSIONS", "SHOP", "ABOUT", "SOUND", "QUIT"};
     for (int i = 0; i < 5; ++i) {
-        ui.Button(kTopButtons[i], e[M::kTopPanel], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f}, {13.0f, 6.0f},
-                  kTopTexts[i]);
+        ui.Button(kTopButtons[i], e[M::kTopPanel], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f},
+                  {13.0f, 6.0f}, kTopTexts[i]);
     }
     e[M::kArrow] = &ui.Button("MainArrow", e[M::kTopPanel], {0.0f, 1.5f, 0.0f}, {8.0f, 3.0f}, "");
     gui.menuTextures = {"arrow_down", "arrow_up", "sound_on", "sound_off"};
@@ -129,31 +143,38 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
     arrow->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
 
     // Drops from above the screen into the middle when opened.
-    e[M::kMissionList] = &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
+    e[M::kMissionList] =
+        &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
     e[M::kShop] = &ui.Panel("ShopPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
     e[M::kAbout] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
-    e[M::kAreYouSure] = &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
+    e[M::kAreYouSure] =
+        &ui.Panel("AreYouSurePanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {60.0f, 30.0f});
 
     e[kBestPanel] = &ui.Object("BestPanel", e[M::kTopPanel], {0.0f, -1.0f, 0.0f});
     gui.headerLefts.push_back(e[kBestPanel]);
     // The header columns sit close to the arrow on narrow screens: the best
     // distance ends left of its column, the coin icon starts right of its own.
     ui.Label("BestTitle", e[kBestPanel], {-1.0f, 2.0f, 0.0f}, "BEST", 2.5f, TextAlign::Right);
-    gui.bestDist = &ui.Label("BestDistance", e[kBestPanel], {-1.0f, -1.5f, 0.0f}, "0M", 3.0f, TextAlign::Right);
+    gui.bestDist =
+        &ui.Label("BestDistance", e[kBestPanel], {-1.0f, -1.5f, 0.0f}, "0M", 3.0f, TextAlign::Right);
     e[kCoinPanel] = &ui.Object("CoinPanel", e[M::kTopPanel], {0.0f, -1.0f, 0.0f});
     gui.headerRights.push_back(e[kCoinPanel]);
-    ui.Art(*e[kCoinPanel], "CoinIcon", {2.5f, 0.0f}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture = "coin";
+    ui.Art(*e[kCoinPanel], "CoinIcon", {2.5f, 0.0f}, {3.0f, 3.0f}, Color{1.0f, 0.84f, 0.2f, 1.0f}).texture =
+        "coin";
     e[kDecor] = &ui.Object("MenuDecor", &canvas, {0.0f, -20.0f, 0.0f});
 
-    e[M::kTouchToPlay] = &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
+    e[M::kTouchToPlay] =
+        &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
     e[M::kHangarSub] = &hangarDock;
 
     // About and quit confirmation contents.
     ui.Label("AboutText", e[M::kAbout], {0.0f, 30.0f, 0.0f}, "Deepwake - steer through the deep", 3.0f);
-    gui.backButtons.push_back(&ui.Button("BackAbout", e[M::kAbout], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
+    gui.backButtons.push_back(
+        &ui.Button("BackAbout", e[M::kAbout], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
     ui.Label("AreYouSureText", e[M::kAreYouSure], {0.0f, 27.0f, 0.0f}, "Quit the game?", 3.5f);
     ui.Button("YesQuit", e[M::kAreYouSure], {-10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "YES");
-    gui.backButtons.push_back(&ui.Button("BackAreYouSure", e[M::kAreYouSure], {10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "NO"));
+    gui.backButtons.push_back(
+        &ui.Button("BackAreYouSure", e[M::kAreYouSure], {10.0f, 17.0f, 0.0f}, {16.0f, 6.0f}, "NO"));
 }
 
 void BuildShop(Layout& ui, GUIManager& gui) {
@@ -161,7 +182,8 @@ void BuildShop(Layout& ui, GUIManager& gui) {
     Renderer& bar = ui.Art(shop, "Bar", {0.0f, 47.0f}, {1.0f, 6.0f}, kPanelColor);
     Renderer& header = ui.Art(shop, "Header", {0.0f, 42.0f}, {1.0f, 1.0f}, kButtonColor);
     gui.shopElements = {&bar.Object(), &header.Object()};
-    gui.shopTexts[ShopItemIndex::kBalanceText] = &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
+    gui.shopTexts[ShopItemIndex::kBalanceText] =
+        &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
     const char* kBuyButtons[] = {"BuySpeed", "BuyShield", "BuySonicWave", "BuyRevive"};
     const char* kNames[] = {"EXTRA SPEED", "SHIELD", "SONIC WAVE", "REVIVE"};
     for (int i = 0; i < 4; ++i) {
@@ -193,7 +215,8 @@ void AddMissionRows(Layout& ui, GUIManager& gui, SceneObject& parent, float top,
 void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     SceneObject& hud = ui.Object("HUD", &canvas, {});
     gui.mainGUIElements[MainGuiIndex::kHud] = &hud;
-    gui.guiTexts[HudTextIndex::kCoins] = &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
+    gui.guiTexts[HudTextIndex::kCoins] =
+        &ui.Label("CoinCounter", &hud, {0.0f, 31.0f, 0.0f}, "0000", 4.0f, TextAlign::Left);
     gui.guiTexts[HudTextIndex::kDistance] =
         &ui.Label("DistanceCounter", &hud, {0.0f, 25.0f, 0.0f}, "00000", 4.0f, TextAlign::Right);
     gui.mainGUILefts.push_back(&gui.guiTexts[HudTextIndex::kCoins]->Object());
@@ -225,15 +248,18 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     ui.Label("PausedTitle", gui.pauseElements[PauseIndex::kUpper], {0.0f, -6.0f, 0.0f}, "PAUSED", 6.0f);
     gui.pauseElements[PauseIndex::kLower] =
         &ui.Panel("PauseBottom", &pauseMenu, {0.0f, -60.0f, 0.0f}, {0.0f, -8.0f}, {70.0f, 34.0f});
-    ui.Button("Resume", gui.pauseElements[PauseIndex::kLower], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RESUME");
+    ui.Button("Resume", gui.pauseElements[PauseIndex::kLower], {-20.0f, -20.0f, 0.0f}, {16.0f, 6.0f},
+              "RESUME");
     ui.Button("Retry", gui.pauseElements[PauseIndex::kLower], {0.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.pauseElements[PauseIndex::kLower], {20.0f, -20.0f, 0.0f}, {16.0f, 6.0f}, "HOME");
     AddMissionRows(ui, gui, *gui.pauseElements[PauseIndex::kLower], 4.0f, 1);
     pauseMenu.SetActive(false);
 
     gui.finishMenu = &ui.Panel("FinishMenu", &canvas, {0.0f, -60.0f, 0.0f}, {0.0f, -67.0f}, {80.0f, 40.0f});
-    gui.finishTexts[FinishTextIndex::kDistance] = &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
-    gui.finishTexts[FinishTextIndex::kCoins] = &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
+    gui.finishTexts[FinishTextIndex::kDistance] =
+        &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
+    gui.finishTexts[FinishTextIndex::kCoins] =
+        &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
     AddMissionRows(ui, gui, *gui.finishMenu, -64.0f, 2);
     ui.Button("Retry", gui.finishMenu, {-12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
@@ -265,7 +291,9 @@ void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     // Notices rest just above the screen and slide down into their slots.
     const char* kNotices[] = {"MissionNotice1", "MissionNotice2", "MissionNotice3"};
     for (std::size_t slot = 0; slot < 3; ++slot) {
-        SceneObject& notice = ui.Panel(kNotices[slot], &canvas, {0.0f, 38.5f, 0.0f}, {}, {70.0f, 5.0f});
+        // A notice passes presses on: the submarine climbs under it.
+        SceneObject& notice =
+            ui.Panel(kNotices[slot], &canvas, {0.0f, 38.5f, 0.0f}, {}, {70.0f, 5.0f}, false);
         ui.UnitLabel("Text", &notice, {}, TextAlign::Center);
         gui.missionNotification[slot] = &notice;
     }
@@ -313,7 +341,8 @@ void BuildMusic(Scene& scene, GUIManager& gui) {
     // Silent until a run starts it: the menus are quiet.
     source.volume = 0.0f;
     auto& music = object.AddComponent<MusicManager>();
-    music.audioButtons.push_back(gui.mainMenuElements[MainMenuIndex::kTopPanel]->FindDescendant("AudioEnabler"));
+    music.audioButtons.push_back(
+        gui.mainMenuElements[MainMenuIndex::kTopPanel]->FindDescendant("AudioEnabler"));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ void PilotStartMotion::Tick(float /*dtSec*/) {
     }
     const float length = animation_->StateDurationSec();
     const float progress = length > 0.0f ? Clamp01(animation_->StateTimeSec() / length) : 1.0f;
-    const Vec3 rest = Object().Parent() != nullptr ? Object().Parent()->TransformPoint(restLocal_) : restLocal_;
+    const Vec3 rest =
+        Object().Parent() != nullptr ? Object().Parent()->TransformPoint(restLocal_) : restLocal_;
     const Vec3 targetPosition = target->Position();
     const Vec3 hatch{targetPosition.x + hatchOffset.x, targetPosition.y + hatchOffset.y, rest.z};
     const Vec3 walkEnd{hatch.x + kWalkStopX, rest.y, rest.z};

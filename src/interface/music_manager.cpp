@@ -67,8 +67,7 @@ void MusicManager::stop() {
 
 void MusicManager::ShowSetting(bool on) {
     GUIManager& gui = *GUIManager::Instance();
-    const std::string& icon =
-        gui.menuTextures[on ? MenuTextureIndex::kSoundOn : MenuTextureIndex::kSoundOff];
+    const std::string& icon = gui.menuTextures[on ? MenuTextureIndex::kSoundOn : MenuTextureIndex::kSoundOff];
     for (SceneObject* button : audioButtons) {
         button->GetComponent<Renderer>()->texture = icon;
     }

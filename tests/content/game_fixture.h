@@ -1,8 +1,8 @@
 #pragma once
 
 #include "apps/sim/sim_run.h"
-#include "interface/quick_start.h"
 #include "content/scene_layers.h"
+#include "interface/quick_start.h"
 #include "level/level_generator.h"
 #include "platform/collider.h"
 #include "platform/render.h"

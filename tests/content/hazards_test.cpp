@@ -5,8 +5,10 @@
 #include "level/torpedo_main.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -262,6 +264,51 @@ TEST(HazardTest, PowerupLineIsCollectedAtTheEndOfItsFrameAndTheTraceShowsTheEffe
     const nlohmann::json speeding = nlohmann::json::parse(run->LastTraceLine());
     EXPECT_EQ(speeding["sub"]["extraSpeed"], true);
     EXPECT_FLOAT_EQ(speeding["scrollSpeed"].get<float>(), PlayerManager::kExtraSpeedFactor);
+}
+
+/// A run whose submarine meets nothing but the first-group trigger (and, with `crashAt`, a mine in
+/// that frame), with every game event of its first `frames` frames.
+std::unique_ptr<test::EventRecorder> RunWithCrashAt(std::unique_ptr<SimRun>& run, std::uint64_t crashAt,
+                                                    std::uint64_t frames) {
+    run = test::MakeRun(test::TestOptions(), "5 start\n");
+    const std::uint32_t hullMask = (run->GetScene().MakeCurrent(),
+                                    PlayerManager::Instance()->Object().GetComponent<BoxCollider>()->mask);
+    test::MakeSubmarineUntouchable(run->GetScene());
+    auto recorder = std::make_unique<test::EventRecorder>(*run);
+    while (run->Frame() < frames) {
+        if (run->Frame() + 1 == crashAt) {
+            PlayerManager::Instance()->Object().GetComponent<BoxCollider>()->mask = hullMask;
+            PlaceOnSubmarine(*test::IdleElement("Mine"));
+        }
+        recorder->Step();
+    }
+    return recorder;
+}
+
+TEST(HazardTest, NoPickupOrTorpedoSetsOutWhileTheLevelSlowsAfterACrash) {
+    struct Case {
+        const char* due;      // the event of the frame a launch comes due
+        const char* launched; // the launch's own event
+        const char* skipped;
+    };
+    const Case cases[] = {{"pickupPlaced", "pickupPlaced", "pickupSkipped"},
+                          {"torpedoVolley", "indicatorShown", "torpedoSkipped"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launched);
+        std::unique_ptr<SimRun> run;
+        // Without a crash: when the first one sets out.
+        const std::uint64_t launch = RunWithCrashAt(run, 0, 3000)->Frames(c.due).front();
+        // How long from a crash to the start of the slow-down (the wreck settles, then 0.5 s).
+        auto probe = RunWithCrashAt(run, launch - 600, launch - 300);
+        const std::uint64_t slowDownAfter = probe->Frames("settle").front() + 30 - (launch - 600);
+        // A crash timed so that the launch falls in the middle of the 2.5 s slow-down.
+        const std::uint64_t crashAt = launch - slowDownAfter - 75;
+        auto recorder = RunWithCrashAt(run, crashAt, launch + 200);
+        ASSERT_EQ(recorder->Frames("crash"), std::vector<std::uint64_t>{crashAt});
+        EXPECT_EQ(recorder->Count(c.launched), 0u);
+        EXPECT_EQ(recorder->Frames(c.skipped, "stopping"), std::vector<std::uint64_t>{launch})
+            << "the launch came due during the slow-down and was skipped";
+    }
 }
 
 } // namespace

@@ -279,6 +279,21 @@ TEST_F(GUIManagerEndTest, PressAfterTheRevivePromptWasTakenStartsNoSecondRevive)
     EXPECT_TRUE(s.gui.reviveActivated) << "left for the next prompt";
 }
 
+TEST_F(GUIManagerEndTest, AChoiceLeftFromBeforeThePromptRevivesNothing) {
+    EndScene s(folder.path);
+    SaveManager::ModifyReviveBy(1);
+    s.Run(30.0f, 2);
+    s.Wreck();
+    // A press on the prompt's button while no prompt was up, or one left from an earlier prompt.
+    s.gui.reviveActivated = true;
+    s.level.StartSequence(s.gui.ShowRevive(), "ShowRevive");
+    const std::vector<std::string> events = s.EventsOver(4.0);
+    EXPECT_TRUE(EndScene::Has(events, "reviveExpired"));
+    EXPECT_FALSE(EndScene::Has(events, "revive"));
+    EXPECT_EQ(SaveManager::GetRevive(), 1);
+    EXPECT_TRUE(s.gui.EndScreenShown());
+}
+
 TEST_F(GUIManagerEndTest, FadeScreenKeepsTheColourAndLandsOnItsAlpha) {
     EndScene s(folder.path);
     s.gui.overlay->color.a = 0.7f;

@@ -1,7 +1,9 @@
 #include "interface/input_manager.h"
 #include "run/submarine_scene.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -54,6 +56,39 @@ TEST(InputManagerTest, PressesClimbAndReleasesDive) {
             EXPECT_EQ(world.player.MovingUpward(), step.climbAfter);
         }
     }
+}
+
+TEST(InputManagerTest, HoldingZSavesAScreenshotEveryFrameNamedAfterTheScreenAndTheLocalTime) {
+    SubmarineScene world;
+    world.scene.GetScreen() = Screen{1920, 1080};
+    world.scene.GetApp().formatLocalTime = [](const char* format) {
+        std::tm date{};
+        date.tm_year = 124;
+        date.tm_mon = 2;
+        date.tm_mday = 5;
+        date.tm_hour = 14;
+        date.tm_min = 7;
+        date.tm_sec = 9;
+        char text[64];
+        return std::string(text, std::strftime(text, sizeof text, format, &date));
+    };
+    auto& input = world.sub.AddComponent<InputManager>();
+    EXPECT_EQ(input.fileName(1920, 1080), "screenshot_1920x1080_2024-03-05-14-07-09.png");
+
+    world.runner.Backend().Schedule(1, InputEvent{Kind::KeyDown, {}, Key::Z});
+    world.runner.Backend().Schedule(4, InputEvent{Kind::KeyUp, {}, Key::Z});
+    std::vector<std::string> requested;
+    for (int frame = 0; frame < 5; ++frame) {
+        world.runner.Step();
+        auto& requests = world.scene.GetApp().screenshotRequests;
+        requested.insert(requested.end(), requests.begin(), requests.end());
+        requests.clear();
+    }
+    // Held in frames 1 to 3: a bare file name per frame, for the backend to place in its folder.
+    EXPECT_EQ(requested, std::vector<std::string>(3, "screenshot_1920x1080_2024-03-05-14-07-09.png"));
+    EXPECT_EQ(world.scene.GetLog().CountOf(
+                  LogLevel::Error, "Screenshot saved to screenshot_1920x1080_2024-03-05-14-07-09.png"),
+              3u);
 }
 
 } // namespace

@@ -31,6 +31,12 @@ Vec2 WorldToScreen(const Camera& camera, const Screen& screen, Vec2 world) {
 
 ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
+void ScriptPlayer::Add(const InputScript& more) {
+    for (const ScriptCommand& command : more.Commands()) {
+        script_.Add(command);
+    }
+}
+
 void ScriptPlayer::BeforeFrame(Scene& scene, std::uint64_t frame) {
     scene.MakeCurrent();
     Input& input = scene.GetInput();
@@ -116,7 +122,8 @@ Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) 
         scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point, LayerBit(SceneLayers::kButton));
     if (!hit || hit->collider != button) {
         Fail(line, frame,
-             "button " + name + " is covered by " + (hit ? hit->collider->Object().Name() : std::string("nothing")));
+             "button " + name + " is covered by " +
+                 (hit ? hit->collider->Object().Name() : std::string("nothing")));
     }
     return point;
 }

@@ -27,6 +27,9 @@ class ScriptPlayer {
     /// scene does not have.
     void AfterFrame(Scene& scene, std::uint64_t frame);
 
+    /// Adds commands to the script; their frames must not be before the next frame to play.
+    void Add(const InputScript& more);
+
     /// A screen point (pixels) that no interface button covers.
     static Vec2 FreePoint(Scene& scene);
     /// The screen point of the live button of that name, found as a click would find it; throws

@@ -8,6 +8,7 @@
 #include "run/level_manager.h"
 #include "run/player_manager.h"
 
+#include <algorithm>
 
 namespace dw {
 
@@ -82,6 +83,21 @@ void SimRun::CollectPickup(std::string_view name) {
         throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " +
                        std::string(name));
     }
+}
+
+void SimRun::Queue(const std::string& commands) {
+    const std::string next = std::to_string(Frame() + 1) + " ";
+    std::string text;
+    std::size_t start = 0;
+    while (start <= commands.size()) {
+        const std::size_t end = std::min(commands.find('\n', start), commands.size());
+        const std::string line = commands.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            text += next + line + "\n";
+        }
+        start = end + 1;
+    }
+    script_.Add(InputScript::Parse(text));
 }
 
 void SimRun::PressFree(bool down) {

@@ -51,6 +51,9 @@ class SimRun {
     /// Runs the frames the options ask for (a count, or until the end state with the safety cap).
     SimSummary Run();
 
+    /// Adds script commands for the next frame, written as script lines without
+    /// their frame ("button Retry", "key Escape"); throws SimError for a bad line.
+    void Queue(const std::string& commands);
     /// A press (`down`) or release in the next frame at a point no button covers, as `press` and `release`
     /// lines do.
     void PressFree(bool down);
