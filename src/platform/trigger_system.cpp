@@ -289,6 +289,14 @@ Vec2 TriggerSystem::ScreenToWorld(const Camera& camera, const Screen& screen, Ve
             camera.position.y + (screenPoint.y / height * 2.0f - 1.0f) * camera.orthographicSize};
 }
 
+Vec2 TriggerSystem::WorldToScreen(const Camera& camera, const Screen& screen, Vec2 worldPoint) {
+    const float width = static_cast<float>(screen.width > 0 ? screen.width : 1);
+    const float height = static_cast<float>(screen.height > 0 ? screen.height : 1);
+    const float halfWidth = camera.orthographicSize * width / height;
+    return {((worldPoint.x - camera.position.x) / halfWidth + 1.0f) * 0.5f * width,
+            ((worldPoint.y - camera.position.y) / camera.orthographicSize + 1.0f) * 0.5f * height};
+}
+
 std::optional<RayHit> TriggerSystem::RayCastFromCamera(const Camera& camera, const Screen& screen,
                                                        Vec2 screenPoint, std::uint32_t layerMask) const {
     const Vec2 point = ScreenToWorld(camera, screen, screenPoint);

@@ -36,6 +36,9 @@ class TriggerSystem {
     std::optional<RayHit> RayCastFromCamera(const Camera& camera, const Screen& screen, Vec2 screenPoint,
                                             std::uint32_t layerMask) const;
     static Vec2 ScreenToWorld(const Camera& camera, const Screen& screen, Vec2 screenPoint);
+    /// The screen point (pixels, origin at the bottom left) that shows a world point: ScreenToWorld's
+    /// inverse.
+    static Vec2 WorldToScreen(const Camera& camera, const Screen& screen, Vec2 worldPoint);
 
     /// Pairs of objects in contact at the end of the last step (for tests).
     std::size_t TouchingPairs() const { return touching_.size(); }

@@ -215,5 +215,31 @@ TEST(TriggerSystemTest, RayCastFromTheCameraHitsTheNearestColliderOnTheMask) {
     }
 }
 
+TEST(TriggerSystemTest, WorldToScreenFindsThePointThatScreenToWorldMapsBack) {
+    Camera camera;
+    camera.position = {3.0f, -1.0f, -10.0f};
+    camera.orthographicSize = 40.0f;
+    struct Case {
+        Screen screen;
+        Vec2 world;
+        Vec2 expectedScreen;
+    };
+    // The camera's centre is the screen's centre; 40 units up is the top edge.
+    const Case kCases[] = {
+        {{1280, 720}, {3.0f, -1.0f}, {640.0f, 360.0f}},
+        {{844, 390}, {3.0f, 39.0f}, {422.0f, 390.0f}},
+        {{1024, 768}, {3.0f - 40.0f * 4.0f / 3.0f, -41.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height);
+        const Vec2 screenPoint = TriggerSystem::WorldToScreen(camera, c.screen, c.world);
+        EXPECT_NEAR(screenPoint.x, c.expectedScreen.x, 0.01f);
+        EXPECT_NEAR(screenPoint.y, c.expectedScreen.y, 0.01f);
+        const Vec2 back = TriggerSystem::ScreenToWorld(camera, c.screen, screenPoint);
+        EXPECT_NEAR(back.x, c.world.x, 0.001f);
+        EXPECT_NEAR(back.y, c.world.y, 0.001f);
+    }
+}
+
 } // namespace
 } // namespace dw

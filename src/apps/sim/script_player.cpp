@@ -6,6 +6,7 @@
 #include "interface/quick_start.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
+#include "platform/trigger_system.h"
 #include "run/level_manager.h"
 
 #include <string>
@@ -13,14 +14,6 @@
 namespace dw {
 
 namespace {
-
-Vec2 WorldToScreen(const Camera& camera, const Screen& screen, Vec2 world) {
-    const float width = static_cast<float>(screen.width);
-    const float height = static_cast<float>(screen.height);
-    const float halfWidth = camera.orthographicSize * width / height;
-    return {((world.x - camera.position.x) / halfWidth + 1.0f) * 0.5f * width,
-            ((world.y - camera.position.y) / camera.orthographicSize + 1.0f) * 0.5f * height};
-}
 
 [[noreturn]] void Fail(int line, std::uint64_t frame, const std::string& what) {
     throw SimError("input script line " + std::to_string(line) + ": frame " + std::to_string(frame) + ": " +
@@ -111,7 +104,7 @@ Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) 
         Fail(line, frame, "no button named " + name);
     }
     const Screen& screen = scene.GetScreen();
-    const Vec2 point = WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
+    const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
     if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
         point.y > static_cast<float>(screen.height)) {
         Fail(line, frame, "button " + name + " is not on the screen");
