@@ -1,0 +1,101 @@
+// deepwake for the browser: the game in the page's canvas, one frame per
+// animation frame of the page (web/page/ loads it). The art and the font come
+// with the page's data; the scene starts once the page is in landscape, so
+// the screen fitting sees the shape the game is played in.
+#include "apps/web/page_pause.h"
+#include "apps/web/page_status.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/sdl_window.h"
+#include "backend/web/web_loop.h"
+#include "content/game_scene.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <emscripten/html5.h>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr const char* kArtFolder = "/assets/art";
+/// Saved progress lives in the page's memory for now, so a reload starts afresh.
+constexpr const char* kPrefsFolder = "/prefs";
+
+dw::SdlBackendOptions BackendOptions() {
+    dw::SdlBackendOptions options;
+    options.artFolder = kArtFolder;
+    return options;
+}
+
+class WebGame {
+  public:
+    WebGame() : scene_(dw::SceneConfig{1, kPrefsFolder, true}), backend_(window_, scene_, BackendOptions()) {
+        dw::BuildGameScene(scene_);
+        runtime_ = std::make_unique<dw::Runtime>(scene_, backend_);
+        EmscriptenVisibilityChangeEvent visibility{};
+        pageHidden_ = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+                      visibility.hidden != 0;
+        emscripten_set_visibilitychange_callback(this, 1, &WebGame::OnVisibilityChange);
+    }
+
+    void Frame(float dtSec) {
+        if (!started_ && !IsLandscape()) {
+            // Presses made on the "turn your phone" hint must not reach the menu later.
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (!reportedWaiting_) {
+                dw::PageStatus::Waiting();
+                reportedWaiting_ = true;
+            }
+            return;
+        }
+        started_ = true;
+        runtime_->StepFrame(dtSec);
+        pause_.Update(IsPlayable());
+        dw::PageStatus::Frame(scene_, ++frame_);
+    }
+
+  private:
+    static EM_BOOL OnVisibilityChange(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event,
+                                      void* self) {
+        auto& game = *static_cast<WebGame*>(self);
+        game.pageHidden_ = event->hidden != 0;
+        // A hidden page gets no more frames, so the pause cannot wait for the next one.
+        if (game.started_) {
+            game.pause_.Update(game.IsPlayable());
+        }
+        return EM_FALSE;
+    }
+
+    bool IsLandscape() const {
+        const dw::WindowSize size = window_.PixelSize();
+        return size.width > 0 && size.width > size.height;
+    }
+    bool IsPlayable() const { return !pageHidden_ && IsLandscape(); }
+
+    dw::Scene scene_;
+    dw::SdlWindow window_;
+    dw::SdlBackend backend_;
+    std::unique_ptr<dw::Runtime> runtime_;
+    dw::PagePause pause_;
+    std::uint64_t frame_ = 0;
+    bool started_ = false;
+    bool reportedWaiting_ = false;
+    bool pageHidden_ = false;
+};
+
+} // namespace
+
+int main() {
+    WebGame* game = nullptr;
+    try {
+        // The game lives as long as the page.
+        game = new WebGame();
+    } catch (const std::exception& error) {
+        dw::PageStatus::Fault(error.what());
+        return 1;
+    }
+    dw::WebLoop::Run([game](float dtSec) { game->Frame(dtSec); });
+}

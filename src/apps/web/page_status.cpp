@@ -1,0 +1,67 @@
+#include "apps/web/page_status.h"
+
+#include "platform/collider.h"
+#include "platform/scene.h"
+#include "platform/trigger_system.h"
+#include "run/level_manager.h"
+#include "run/player_manager.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+namespace dw {
+
+namespace {
+
+// The page's script answers these; without it (a page of someone else's) they do nothing.
+EM_JS(void, dw_page_report, (const char* json), {
+    if (Module.onGameStatus) {
+        Module.onGameStatus(JSON.parse(UTF8ToString(json)));
+    }
+});
+
+EM_JS(void, dw_page_fault, (const char* message), {
+    if (Module.onGameFault) {
+        Module.onGameFault(UTF8ToString(message));
+    }
+});
+
+// The centre of the play button in canvas pixels from the top left, or null while it is not pressable.
+nlohmann::json PlayButton(Scene& scene) {
+    const SceneObject* button = scene.Find("PlayTriggerer");
+    const Collider* collider = button != nullptr ? button->GetComponent<Collider>() : nullptr;
+    if (collider == nullptr || !collider->IsLive()) {
+        return nullptr;
+    }
+    const Screen& screen = scene.GetScreen();
+    const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, collider->WorldCenter());
+    return {point.x, static_cast<float>(screen.height) - point.y};
+}
+
+} // namespace
+
+void PageStatus::Waiting() {
+    dw_page_report(R"({"waiting":"landscape"})");
+}
+
+void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
+    nlohmann::json events = nlohmann::json::array();
+    for (const GameEvent& event : scene.Events().Frame()) {
+        events.push_back(event.ev);
+    }
+    const nlohmann::json status = {
+        {"frame", frame},
+        {"state", LevelManager::Instance()->StateWord()},
+        {"subY", PlayerManager::Instance()->Object().Position().y},
+        {"events", std::move(events)},
+        {"playButton", PlayButton(scene)},
+        {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
+    };
+    dw_page_report(status.dump().c_str());
+}
+
+void PageStatus::Fault(const std::string& message) {
+    dw_page_fault(message.c_str());
+}
+
+} // namespace dw
