@@ -12,6 +12,20 @@ set(DW_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" CACHE FIL
 if(NOT EXISTS "${DW_WEB_FONT}")
   message(FATAL_ERROR "The font ${DW_WEB_FONT} is missing: install fonts-dejavu-core")
 endif()
+find_program(DW_PYFTSUBSET pyftsubset)
+if(NOT DW_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing: install fonttools")
+endif()
+
+# The page carries only the font's Latin letters, digits and punctuation (about
+# 37 KB instead of 705 KB): every text the game writes is among them.
+set(dw_web_font "${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT "${dw_web_font}"
+  COMMAND "${DW_PYFTSUBSET}" "${DW_WEB_FONT}" "--unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC"
+          "--drop-tables+=FFTM" "--output-file=${dw_web_font}"
+  DEPENDS "${DW_WEB_FONT}"
+  COMMENT "Keeping the Latin characters of ${DW_WEB_FONT}")
+add_custom_target(dw_web_font DEPENDS "${dw_web_font}")
 
 # Exceptions are caught as on the desktop: the preferences store keeps a damaged
 # file aside by catching the parser's error, and start-up reports its faults.
@@ -40,14 +54,19 @@ target_compile_definitions(deepwake-web PRIVATE DW_WEB_FONT_FILE="/fonts/DejaVuS
 set(dw_web_link_file "${CMAKE_BINARY_DIR}/web_link_options.rsp")
 file(WRITE "${dw_web_link_file}"
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
+# emcc optimises the whole program again as it links (wasm-opt, JS minifying): at the build's level.
 target_link_options(deepwake-web PRIVATE
+  $<$<CONFIG:MinSizeRel>:-Os> $<$<CONFIG:Release>:-O2> $<$<CONFIG:RelWithDebInfo>:-O2>
   ${dw_web_exceptions}
   "SHELL:-s USE_SDL=0" "SHELL:-s ENVIRONMENT=web" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "@${dw_web_link_file}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
-  "SHELL:--preload-file ${DW_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
-set_property(TARGET deepwake-web APPEND PROPERTY LINK_DEPENDS "${DW_WEB_FONT}")
+  "SHELL:--preload-file ${dw_web_font}@/fonts/DejaVuSans-Bold.ttf")
+# The packaged files are read as the game links: a change to them links it again.
+add_dependencies(deepwake-web dw_web_font)
+file(GLOB dw_web_art CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/art/*")
+set_property(TARGET deepwake-web APPEND PROPERTY LINK_DEPENDS "${dw_web_font}" ${dw_web_art})
 
 # The page: copied beside the game, with the licence of the packaged font.
 set(dw_web_page_files index.html page.js page.css)

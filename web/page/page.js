@@ -22,6 +22,7 @@
     subY: 0,            // the submarine's height
     playButton: null,   // [x, y] of TAP TO PLAY in canvas pixels from the top left, while pressable
     screen: null,       // [width, height] of the canvas in pixels
+    fittedHalfWidth: 0, // half the visible width, in world units, the interface was fitted to
     events: {},         // how often each game event has happened
     firstFrameMs: null, // milliseconds from the page's start to the game's first frame
     fault: null,        // why the game cannot run
@@ -56,6 +57,7 @@
     status.subY = report.subY;
     status.playButton = report.playButton;
     status.screen = report.screen;
+    status.fittedHalfWidth = report.fittedHalfWidth;
     for (const word of report.events) {
       status.events[word] = (status.events[word] || 0) + 1;
     }

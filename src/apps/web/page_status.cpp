@@ -1,5 +1,6 @@
 #include "apps/web/page_status.h"
 
+#include "interface/resolution_manager.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
 #include "platform/trigger_system.h"
@@ -56,6 +57,7 @@ void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
         {"events", std::move(events)},
         {"playButton", PlayButton(scene)},
         {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
+        {"fittedHalfWidth", ResolutionManager::Instance()->cameraHorizontalExtent},
     };
     dw_page_report(status.dump().c_str());
 }

@@ -1,0 +1,247 @@
+// The browser test of the web build: serves the site on 127.0.0.1, drives
+// Debian's chromium through puppeteer-core as a phone (a touch screen), and
+// checks what the game reports in window.deepwake (web/page/page.js). Every
+// wait is on the game's reports, never on the clock; the time limits only end
+// a test that hangs.
+//
+//   node web/test/browser_test.mjs SITE OUT
+//
+// SITE is the built site (build/web), OUT the folder for the screenshots.
+// Chromium is DEEPWAKE_CHROMIUM when set, else chromium on PATH.
+import assert from 'node:assert/strict';
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+
+const WAIT_MS = 30000;
+const UPRIGHT = { width: 390, height: 844 };
+const LANDSCAPE = { width: 844, height: 390 };
+/// World units the submarine must rise while held and fall after the release.
+const STEER_UNITS = 2;
+
+function findChromium() {
+  const named = process.env.DEEPWAKE_CHROMIUM;
+  if (named) {
+    return named;
+  }
+  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('no chromium found: install Debian\'s chromium or set DEEPWAKE_CHROMIUM');
+}
+
+function phone(size, scale = 1) {
+  return { ...size, deviceScaleFactor: scale, isMobile: true, hasTouch: true, isLandscape: size.width > size.height };
+}
+
+// Chromium's sandbox cannot start as root; everyone else keeps it.
+function chromiumArguments() {
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  return [
+    ...(asRoot ? ['--no-sandbox'] : []),
+    '--enable-unsafe-swiftshader',
+    '--use-angle=swiftshader',
+  ];
+}
+
+const status = (page) => page.evaluate(() => {
+  const s = window.deepwake;
+  return s && { ...s, audio: s.audio, events: { ...s.events } };
+});
+
+async function waitFor(page, what, predicate, argument) {
+  try {
+    await page.waitForFunction(predicate, { timeout: WAIT_MS, polling: 'raf' }, argument);
+  } catch (error) {
+    throw new Error(`waiting for ${what}: ${error.message}; the game reported ${JSON.stringify(await status(page))}`);
+  }
+}
+
+const eventCount = (page, word) => page.evaluate((w) => window.deepwake.events[w] || 0, word);
+const hintShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+
+// A canvas point (pixels from the top left) in page coordinates.
+function pagePoint(page, [x, y]) {
+  return page.evaluate((px, py) => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + px * box.width / canvas.width, y: box.top + py * box.height / canvas.height };
+  }, x, y);
+}
+
+async function openGame(browser, url, viewport) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      problems.push(`console error: ${message.text()}`);
+    }
+  });
+  await page.setViewport(viewport);
+  await page.goto(url);
+  return { page, problems };
+}
+
+async function firstFrameMs(browser, url, scale) {
+  const { page, problems } = await openGame(browser, url, phone(LANDSCAPE, scale));
+  await waitFor(page, 'the first menu frame', () => window.deepwake && window.deepwake.state === 'menu');
+  const ms = await page.evaluate(() => window.deepwake.firstFrameMs);
+  await page.close();
+  assert.deepEqual(problems, []);
+  return ms;
+}
+
+async function playAsAPhone(browser, url, out, check) {
+  const { page, problems } = await openGame(browser, url, phone(UPRIGHT));
+
+  await check('held upright, the game waits for landscape behind the hint', async () => {
+    await waitFor(page, 'the wait for landscape', () => window.deepwake && window.deepwake.waiting === 'landscape');
+    assert.equal(await hintShown(page), true);
+    assert.equal((await status(page)).frame, 0, 'the scene must not start (and fit the screen) upright');
+    await page.screenshot({ path: path.join(out, 'upright.png') });
+  });
+
+  await check('turned to landscape, the main menu comes up with TAP TO PLAY', async () => {
+    await page.setViewport(phone(LANDSCAPE));
+    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.playButton);
+    assert.equal(await hintShown(page), false);
+    const s = await status(page);
+    assert.deepEqual(s.screen, [LANDSCAPE.width, LANDSCAPE.height]);
+    assert.notEqual(s.audio, 'none', 'the game opened its sound');
+    // Headless chromium lets any page play sound; a phone's browser holds it
+    // back until the player's first gesture, as this does.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await waitFor(page, 'the sound held back', () => window.deepwake.audio === 'suspended');
+  });
+
+  await check('a tap on TAP TO PLAY starts a run and the sound', async () => {
+    const button = await pagePoint(page, (await status(page)).playButton);
+    await page.touchscreen.tap(button.x, button.y);
+    await waitFor(page, 'the run start', () => (window.deepwake.events.runStart || 0) >= 1);
+    await waitFor(page, 'running sound', () => window.deepwake.audio === 'running');
+    await waitFor(page, 'the controls', () => window.deepwake.state === 'running');
+  });
+
+  await check('holding a touch climbs, releasing it dives', async () => {
+    const free = await pagePoint(page, [LANDSCAPE.width * 0.5, LANDSCAPE.height * 0.6]);
+    const climbs = await eventCount(page, 'climb');
+    const dives = await eventCount(page, 'dive');
+    const heldAt = (await status(page)).subY;
+    await page.touchscreen.touchStart(free.x, free.y);
+    await waitFor(page, 'a climb', (n) => (window.deepwake.events.climb || 0) > n, climbs);
+    await waitFor(page, 'the submarine to rise', (y) => window.deepwake.subY > y, heldAt + STEER_UNITS);
+    const top = (await status(page)).subY;
+    await page.screenshot({ path: path.join(out, 'landscape.png') });
+    await page.touchscreen.touchEnd();
+    await waitFor(page, 'a dive', (n) => (window.deepwake.events.dive || 0) > n, dives);
+    await waitFor(page, 'the submarine to sink', (y) => window.deepwake.subY < y, top - STEER_UNITS);
+    assert.equal((await status(page)).state, 'running');
+  });
+
+  await check('held upright during a run, the game pauses behind the hint and goes on in landscape', async () => {
+    await page.setViewport(phone(UPRIGHT));
+    await waitFor(page, 'the pause', () => window.deepwake.state === 'paused');
+    assert.equal(await hintShown(page), true);
+    await page.setViewport(phone(LANDSCAPE));
+    await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
+  });
+
+  await check('a hidden page pauses the game and its sound', async () => {
+    const setHidden = (hidden) => page.evaluate((h) => {
+      // The page stays on screen, so its frames go on and show what the game does.
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await waitFor(page, 'the pause', () => window.deepwake.state === 'paused');
+    await waitFor(page, 'the sound to stop', () => window.deepwake.audio === 'suspended');
+    await setHidden(false);
+    await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
+    await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
+  });
+
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+// Every shape from 4:3 to 21:9 is fitted as on the desktop: the visible half
+// width is the camera's half height times the screen's aspect.
+async function fitsEveryAspect(browser, url, out, check) {
+  const sizes = [{ width: 800, height: 600 }, { width: 960, height: 540 }, { width: 1008, height: 432 }];
+  const fits = [];
+  for (const size of sizes) {
+    const name = `${size.width}x${size.height}`;
+    await check(`the menu at ${name} fits the screen`, async () => {
+      const { page, problems } = await openGame(browser, url, phone(size));
+      await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.playButton);
+      const s = await status(page);
+      assert.deepEqual(s.screen, [size.width, size.height]);
+      const [x, y] = s.playButton;
+      assert.ok(x > 0 && x < size.width && y > 0 && y < size.height, `TAP TO PLAY at ${x},${y} is off the screen`);
+      fits.push(s.fittedHalfWidth / (size.width / size.height));
+      await page.screenshot({ path: path.join(out, `menu-${name}.png`) });
+      await page.close();
+      assert.deepEqual(problems, []);
+    });
+  }
+  await check('every aspect gets the same camera half height', async () => {
+    for (const halfHeight of fits) {
+      assert.ok(Math.abs(halfHeight - fits[0]) < 1e-3, `half heights ${fits.join(', ')}`);
+    }
+  });
+}
+
+async function main() {
+  const [site, out] = process.argv.slice(2);
+  if (!site || !out) {
+    console.error('usage: node web/test/browser_test.mjs SITE OUT');
+    process.exit(2);
+  }
+  mkdirSync(out, { recursive: true });
+  const server = await serve(site, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: chromiumArguments() });
+  let passed = 0;
+  let failed = 0;
+  const check = async (name, body) => {
+    try {
+      await body();
+      passed += 1;
+      console.log(`ok - ${name}`);
+    } catch (error) {
+      failed += 1;
+      console.log(`not ok - ${name}\n  ${String(error.stack || error).replace(/\n/g, '\n  ')}`);
+      throw error;
+    }
+  };
+  try {
+    await playAsAPhone(browser, url, out, check).catch(() => {});
+    await fitsEveryAspect(browser, url, out, check).catch(() => {});
+    await check('time to the first menu frame is measured', async () => {
+      for (const scale of [1, 3]) {
+        const ms = await firstFrameMs(browser, url, scale);
+        console.log(`  first menu frame at ${LANDSCAPE.width}x${LANDSCAPE.height}, device pixel ratio ${scale}: ${Math.round(ms)} ms after the page's start`);
+      }
+    }).catch(() => {});
+    console.log(`  screenshots in ${out}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+await main();
