@@ -13,9 +13,11 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -97,5 +99,13 @@ int main() {
         dw::PageStatus::Fault(error.what());
         return 1;
     }
-    dw::WebLoop::Run([game](float dtSec) { game->Frame(dtSec); });
+    dw::WebLoop::Run([game](float dtSec) {
+        try {
+            game->Frame(dtSec);
+        } catch (const std::exception& error) {
+            // The frame path throws nothing by design; should it, the page says so instead of freezing.
+            dw::PageStatus::Fault(std::string("The game stopped: ") + error.what());
+            emscripten_cancel_main_loop();
+        }
+    });
 }

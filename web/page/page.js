@@ -152,7 +152,8 @@
         file.expected = expected;
         showProgress(files);
       })));
-    window.Module = {
+    // Options that a hosting page set beforehand (emscripten's preRun, for one) are kept.
+    window.Module = Object.assign(window.Module || {}, {
       canvas,
       wasmBinary: wasm,
       getPreloadedPackage: (name) => (name.endsWith('deepwake.data') ? data : null),
@@ -161,7 +162,7 @@
       onGameStatus,
       onGameFault: showFault,
       onAbort: (what) => showFault(`The game stopped: ${what}`),
-    };
+    });
     const script = document.createElement('script');
     script.src = 'deepwake.js';
     script.onerror = () => showFault('Cannot load deepwake.js. Reload the page to try again.');

@@ -79,18 +79,25 @@ function pagePoint(page, [x, y]) {
   }, x, y);
 }
 
-async function openGame(browser, url, viewport) {
+// `beforeStart` runs in the page before the game starts (emscripten's preRun).
+async function openGame(browser, url, viewport, beforeStart) {
   const page = await browser.newPage();
   const problems = [];
+  const warnings = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') {
       problems.push(`console error: ${message.text()}`);
+    } else if (message.type() === 'warn') {
+      warnings.push(message.text());
     }
   });
+  if (beforeStart) {
+    await page.evaluateOnNewDocument(`window.Module = { preRun: [${beforeStart}] };`);
+  }
   await page.setViewport(viewport);
   await page.goto(url);
-  return { page, problems };
+  return { page, problems, warnings };
 }
 
 async function firstFrameMs(browser, url, scale) {
@@ -203,6 +210,23 @@ async function fitsEveryAspect(browser, url, out, check) {
   });
 }
 
+async function keepsADamagedSaveAside(browser, url, check) {
+  await check('a damaged saved file is kept aside and the game starts afresh', async () => {
+    const damage = () => {
+      FS.mkdir('/prefs');
+      FS.writeFile('/prefs/prefs.json', '{"Coin ammount": 12');
+    };
+    const { page, problems, warnings } = await openGame(browser, url, phone(LANDSCAPE), damage.toString());
+    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu');
+    const files = await page.evaluate(() => FS.readdir('/prefs'));
+    assert.ok(files.includes('prefs.json.corrupt-1'), `files in /prefs: ${files.join(', ')}`);
+    assert.ok(warnings.some((line) => line.includes('could not be read')), warnings.join('\n'));
+    assert.equal((await status(page)).fault, null);
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+}
+
 async function main() {
   const [site, out] = process.argv.slice(2);
   if (!site || !out) {
@@ -229,6 +253,7 @@ async function main() {
   try {
     await playAsAPhone(browser, url, out, check).catch(() => {});
     await fitsEveryAspect(browser, url, out, check).catch(() => {});
+    await keepsADamagedSaveAside(browser, url, check).catch(() => {});
     await check('time to the first menu frame is measured', async () => {
       for (const scale of [1, 3]) {
         const ms = await firstFrameMs(browser, url, scale);
