@@ -20,6 +20,7 @@ endif()
 # The page carries only the font's Latin letters, digits and punctuation (about
 # 37 KB instead of 705 KB): every text the game writes is among them.
 set(dw_web_font "${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf")
+set(dw_web_font_in_page "/fonts/DejaVuSans-Bold.ttf")
 add_custom_command(OUTPUT "${dw_web_font}"
   COMMAND "${DW_PYFTSUBSET}" "${DW_WEB_FONT}" "--unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC"
           "--drop-tables+=FFTM" "--output-file=${dw_web_font}"
@@ -39,7 +40,7 @@ target_compile_options(dw_platform PUBLIC -Wno-deprecated-experimental-coroutine
 set_target_properties(dw_headless PROPERTIES EXCLUDE_FROM_ALL ON)
 
 dw_sources(web_backend_sources backend/web apps/web)
-file(GLOB sdl_backend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/sdl/*.cpp)
+dw_sources(sdl_backend_sources backend/sdl)
 # Fonts come packaged with the page, not through fontconfig.
 list(FILTER sdl_backend_sources EXCLUDE REGEX "/font_locator\\.cpp$")
 
@@ -48,7 +49,7 @@ add_executable(deepwake-web ${CMAKE_SOURCE_DIR}/src/apps/deepwake_web_main.cpp $
 set_target_properties(deepwake-web PROPERTIES OUTPUT_NAME deepwake SUFFIX ".js"
                                               RUNTIME_OUTPUT_DIRECTORY "${DW_WEB_SITE}")
 target_link_libraries(deepwake-web PRIVATE dw_game dw_web_sdl2_image dw_web_sdl2_ttf)
-target_compile_definitions(deepwake-web PRIVATE DW_WEB_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
+target_compile_definitions(deepwake-web PRIVATE DW_WEB_FONT_FILE="${dw_web_font_in_page}")
 
 # CMake would mangle the `$` of these names in a link option, so they go through a response file.
 set(dw_web_link_file "${CMAKE_BINARY_DIR}/web_link_options.rsp")
@@ -59,10 +60,9 @@ target_link_options(deepwake-web PRIVATE
   $<$<CONFIG:MinSizeRel>:-Os> $<$<CONFIG:Release>:-O2> $<$<CONFIG:RelWithDebInfo>:-O2>
   ${dw_web_exceptions}
   "SHELL:-s USE_SDL=0" "SHELL:-s ENVIRONMENT=web" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "@${dw_web_link_file}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
-  "SHELL:--preload-file ${dw_web_font}@/fonts/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${dw_web_font}@${dw_web_font_in_page}")
 # The packaged files are read as the game links: a change to them links it again.
 add_dependencies(deepwake-web dw_web_font)
 file(GLOB dw_web_art CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/art/*")

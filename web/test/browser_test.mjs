@@ -140,7 +140,11 @@ async function playAsAPhone(browser, url, out, check) {
     await waitFor(page, 'the controls', () => window.deepwake.state === 'running');
   });
 
-  await check('holding a touch climbs, releasing it dives', async () => {
+  await check('holding a touch climbs, releasing it dives, and brings back sound the browser held', async () => {
+    // A phone's browser may hold the sound back again (a call, another app's
+    // sound); emscripten's own listeners start it only once, the page's at every gesture.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await waitFor(page, 'the sound held back', () => window.deepwake.audio === 'suspended');
     const free = await pagePoint(page, [LANDSCAPE.width * 0.5, LANDSCAPE.height * 0.6]);
     const climbs = await eventCount(page, 'climb');
     const dives = await eventCount(page, 'dive');
@@ -154,6 +158,7 @@ async function playAsAPhone(browser, url, out, check) {
     await waitFor(page, 'a dive', (n) => (window.deepwake.events.dive || 0) > n, dives);
     await waitFor(page, 'the submarine to sink', (y) => window.deepwake.subY < y, top - STEER_UNITS);
     assert.equal((await status(page)).state, 'running');
+    await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
   });
 
   await check('held upright during a run, the game pauses behind the hint and goes on in landscape', async () => {
