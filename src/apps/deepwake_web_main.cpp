@@ -2,12 +2,12 @@
 // animation frame of the page (web/page/ loads it). The art and the font come
 // with the page's data; the scene starts once the page is in landscape, so
 // the screen fitting sees the shape the game is played in.
-#include "apps/web/page_pause.h"
 #include "apps/web/page_status.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_window.h"
 #include "backend/web/web_loop.h"
 #include "content/game_scene.h"
+#include "interface/gui_manager.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 
@@ -55,7 +55,7 @@ class WebGame {
         }
         started_ = true;
         runtime_->StepFrame(dtSec);
-        pause_.Update(IsPlayable());
+        PauseIfUnplayable();
         dw::PageStatus::Frame(scene_, ++frame_);
     }
 
@@ -66,9 +66,17 @@ class WebGame {
         game.pageHidden_ = event->hidden != 0;
         // A hidden page gets no more frames, so the pause cannot wait for the next one.
         if (game.started_) {
-            game.pause_.Update(game.IsPlayable());
+            game.PauseIfUnplayable();
         }
         return EM_FALSE;
+    }
+
+    // A page that cannot be played (hidden, or upright behind the "turn your phone" hint) pauses the
+    // run as a window that loses its focus does; the player goes on from the pause menu.
+    void PauseIfUnplayable() {
+        if (!IsPlayable()) {
+            dw::GUIManager::Instance()->PlayerLeft();
+        }
     }
 
     bool IsLandscape() const {
@@ -81,7 +89,6 @@ class WebGame {
     dw::SdlWindow window_;
     dw::SdlBackend backend_;
     std::unique_ptr<dw::Runtime> runtime_;
-    dw::PagePause pause_;
     std::uint64_t frame_ = 0;
     bool started_ = false;
     bool reportedWaiting_ = false;

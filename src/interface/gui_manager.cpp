@@ -29,10 +29,7 @@ void GUIManager::Tick(float /*dtSec*/) {
     Application& app = GetScene().GetApp();
     if (app.focusLost) {
         app.focusLost = false;
-        // A player who leaves the window comes back to a paused run, not to a wreck.
-        if (showMainGUI && !endScreenShown_) {
-            Pause();
-        }
+        PlayerLeft();
     }
 }
 

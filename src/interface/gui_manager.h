@@ -212,6 +212,9 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     /// Opens the pause menu and pauses the run. Refused after a crash, while the pause menu is up or
     /// still closing, and while a retry or a return home swaps the scene.
     void Pause();
+    /// The player has left the game (the window lost its focus, the page was hidden): a run on screen
+    /// pauses, so the player comes back to the pause menu rather than to a wreck.
+    void PlayerLeft();
     /// Closes the pause menu; the run goes on 0.6 s after the call.
     Sequence Resume();
     /// "Retry": shows an interstitial when the advertising service has one; otherwise the run restarts

@@ -47,6 +47,12 @@ void GUIManager::Pause() {
     Report("panelOpen", *pauseElements[PauseIndex::kRoot]);
 }
 
+void GUIManager::PlayerLeft() {
+    if (showMainGUI && !endScreenShown_) {
+        Pause();
+    }
+}
+
 Sequence GUIManager::Resume() {
     StartSequence(FadeScreen(kFadeSec, 0.0f));
     StartSequence(

@@ -20,7 +20,8 @@
     frame: 0,           // frames the game has run
     state: '',          // the run's state word: menu, starting, running, paused, ...
     subY: 0,            // the submarine's height
-    playButton: null,   // [x, y] of TAP TO PLAY in canvas pixels from the top left, while pressable
+    buttons: {},        // name -> [x, y] in canvas pixels from the top left, of each live button
+    buttonsReady: false, // presses reach the buttons (no panel is sliding)
     screen: null,       // [width, height] of the canvas in pixels
     fittedHalfWidth: 0, // half the visible width, in world units, the interface was fitted to
     events: {},         // how often each game event has happened
@@ -55,7 +56,8 @@
     status.frame = report.frame;
     status.state = report.state;
     status.subY = report.subY;
-    status.playButton = report.playButton;
+    status.buttons = report.buttons;
+    status.buttonsReady = report.buttonsReady;
     status.screen = report.screen;
     status.fittedHalfWidth = report.fittedHalfWidth;
     for (const word of report.events) {

@@ -67,6 +67,20 @@ async function waitFor(page, what, predicate, argument) {
   }
 }
 
+// Taps the live button `name` once presses reach it.
+async function tapButton(page, name) {
+  await waitFor(page, `the button ${name}`, (n) => window.deepwake.buttonsReady && window.deepwake.buttons[n], name);
+  const at = await pagePoint(page, (await status(page)).buttons[name]);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The run stays paused under the pause menu for `frames` more frames.
+async function staysPaused(page, frames) {
+  const from = (await status(page)).frame;
+  await waitFor(page, `${frames} more frames`, (f) => window.deepwake.frame >= f, from + frames);
+  assert.equal((await status(page)).state, 'paused');
+}
+
 const eventCount = (page, word) => page.evaluate((w) => window.deepwake.events[w] || 0, word);
 const hintShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
 
@@ -121,7 +135,7 @@ async function playAsAPhone(browser, url, out, check) {
 
   await check('turned to landscape, the main menu comes up with TAP TO PLAY', async () => {
     await page.setViewport(phone(LANDSCAPE));
-    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.playButton);
+    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.buttons.PlayTriggerer);
     assert.equal(await hintShown(page), false);
     const s = await status(page);
     assert.deepEqual(s.screen, [LANDSCAPE.width, LANDSCAPE.height]);
@@ -133,8 +147,7 @@ async function playAsAPhone(browser, url, out, check) {
   });
 
   await check('a tap on TAP TO PLAY starts a run and the sound', async () => {
-    const button = await pagePoint(page, (await status(page)).playButton);
-    await page.touchscreen.tap(button.x, button.y);
+    await tapButton(page, 'PlayTriggerer');
     await waitFor(page, 'the run start', () => (window.deepwake.events.runStart || 0) >= 1);
     await waitFor(page, 'running sound', () => window.deepwake.audio === 'running');
     await waitFor(page, 'the controls', () => window.deepwake.state === 'running');
@@ -161,15 +174,17 @@ async function playAsAPhone(browser, url, out, check) {
     await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
   });
 
-  await check('held upright during a run, the game pauses behind the hint and goes on in landscape', async () => {
+  await check('held upright during a run, the game pauses behind the hint; Resume goes on', async () => {
     await page.setViewport(phone(UPRIGHT));
     await waitFor(page, 'the pause', () => window.deepwake.state === 'paused');
     assert.equal(await hintShown(page), true);
     await page.setViewport(phone(LANDSCAPE));
+    await staysPaused(page, 30);
+    await tapButton(page, 'Resume');
     await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
   });
 
-  await check('a hidden page pauses the game and its sound', async () => {
+  await check('a hidden page pauses the game and its sound; Resume goes on', async () => {
     const setHidden = (hidden) => page.evaluate((h) => {
       // The page stays on screen, so its frames go on and show what the game does.
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -180,8 +195,10 @@ async function playAsAPhone(browser, url, out, check) {
     await waitFor(page, 'the pause', () => window.deepwake.state === 'paused');
     await waitFor(page, 'the sound to stop', () => window.deepwake.audio === 'suspended');
     await setHidden(false);
-    await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
     await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
+    await staysPaused(page, 30);
+    await tapButton(page, 'Resume');
+    await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
   });
 
   await page.close();
@@ -197,10 +214,10 @@ async function fitsEveryAspect(browser, url, out, check) {
     const name = `${size.width}x${size.height}`;
     await check(`the menu at ${name} fits the screen`, async () => {
       const { page, problems } = await openGame(browser, url, phone(size));
-      await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.playButton);
+      await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.buttons.PlayTriggerer);
       const s = await status(page);
       assert.deepEqual(s.screen, [size.width, size.height]);
-      const [x, y] = s.playButton;
+      const [x, y] = s.buttons.PlayTriggerer;
       assert.ok(x > 0 && x < size.width && y > 0 && y < size.height, `TAP TO PLAY at ${x},${y} is off the screen`);
       fits.push(s.fittedHalfWidth / (size.width / size.height));
       await page.screenshot({ path: path.join(out, `menu-${name}.png`) });

@@ -1,5 +1,7 @@
 #include "apps/web/page_status.h"
 
+#include "content/scene_layers.h"
+#include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
@@ -27,16 +29,19 @@ EM_JS(void, dw_page_fault, (const char* message), {
     }
 });
 
-// The centre of the play button in canvas pixels from the top left, or null while it is not pressable.
-nlohmann::json PlayButton(Scene& scene) {
-    const SceneObject* button = scene.Find("PlayTriggerer");
-    const Collider* collider = button != nullptr ? button->GetComponent<Collider>() : nullptr;
-    if (collider == nullptr || !collider->IsLive()) {
-        return nullptr;
-    }
+// The centre of every live button, by name, in canvas pixels from the top left.
+nlohmann::json LiveButtons(Scene& scene) {
+    nlohmann::json buttons = nlohmann::json::object();
     const Screen& screen = scene.GetScreen();
-    const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, collider->WorldCenter());
-    return {point.x, static_cast<float>(screen.height) - point.y};
+    for (const auto& object : scene.Objects()) {
+        const Collider* collider = object->GetComponent<Collider>();
+        if (collider == nullptr || !collider->IsLive() || collider->layer != SceneLayers::kButton) {
+            continue;
+        }
+        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, collider->WorldCenter());
+        buttons[object->Name()] = {point.x, static_cast<float>(screen.height) - point.y};
+    }
+    return buttons;
 }
 
 } // namespace
@@ -55,7 +60,8 @@ void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
         {"state", LevelManager::Instance()->StateWord()},
         {"subY", PlayerManager::Instance()->Object().Position().y},
         {"events", std::move(events)},
-        {"playButton", PlayButton(scene)},
+        {"buttons", LiveButtons(scene)},
+        {"buttonsReady", GUIManager::Instance()->canClick},
         {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
         {"fittedHalfWidth", ResolutionManager::Instance()->cameraHorizontalExtent},
     };

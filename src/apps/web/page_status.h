@@ -11,8 +11,9 @@ class Scene;
 /// the page can drop its loading bar and tests can wait on the game instead of
 /// on the clock: whether the game waits for a landscape screen, and after each
 /// frame its number, the run's state word, the submarine's height, the frame's
-/// game events, where TAP TO PLAY is on the canvas, the canvas's size and the
-/// half width in world units that the interface was fitted to.
+/// game events, where each live button is on the canvas and whether presses
+/// reach them (no slide running), the canvas's size and the half width in world
+/// units that the interface was fitted to.
 class PageStatus {
   public:
     /// The scene waits for the page to turn to landscape before it starts.
