@@ -67,12 +67,14 @@ fetch_sources() {
   rm -f "${DEPS}"/src/*.tar.* "${DEPS}"/src/*.asc
 }
 
-# Debian's emscripten needs Debian's acorn module, wherever node comes from.
-set_node_path() {
+# Debian's emscripten needs Debian's acorn module, wherever node comes from, and its own
+# prebuilt library cache (EM_CACHE elsewhere would make it rebuild, which it cannot).
+set_up_emscripten() {
   local acorn
   acorn="$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$' || true)"
   [[ -n "${acorn}" ]] || die "the node-acorn package is missing (it comes with emscripten)"
   export NODE_PATH="$(dirname "${acorn}")${NODE_PATH:+:${NODE_PATH}}"
+  unset EM_CACHE
 }
 
 # Prints each file's size, raw and gzipped, as the README quotes them.
@@ -89,7 +91,7 @@ print_sizes() {
 
 build_game() {
   fetch_sources
-  set_node_path
+  set_up_emscripten
   cd "${ROOT}"
   say "configuring (web)"
   cmake --preset web -DDW_WEB_SOURCES="${DEPS}/src" >"${DEPS}/configure.log" 2>&1 || { cat "${DEPS}/configure.log" >&2; die "configuring failed"; }
