@@ -30,7 +30,7 @@ constexpr int kPilotSorting = 22;
 /// this scale they are 2 to 3.6 world units tall.
 constexpr float kTextUnitScale = 0.15f;
 
-constexpr Color kPanelColor{0.06f, 0.16f, 0.26f, 0.92f};
+constexpr Color kPanelColor{0.06f, 0.16f, 0.26f, 0.97f};
 constexpr Color kButtonColor{0.95f, 0.7f, 0.2f, 1.0f};
 constexpr Color kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -165,6 +165,9 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
 
     e[M::kTouchToPlay] =
         &ui.Button("PlayTriggerer", &canvas, {10.0f, -8.0f, 0.0f}, {44.0f, 8.0f}, "TAP TO PLAY");
+    // Under the panels that open over it: the shop, the about panel and the quit question.
+    e[M::kTouchToPlay]->GetComponent<Renderer>()->sortingOrder = kPanelSorting - 2;
+    e[M::kTouchToPlay]->GetComponent<TextLabel>()->sortingOrder = kPanelSorting - 1;
     e[M::kHangarSub] = &hangarDock;
 
     // About and quit confirmation contents.

@@ -1,6 +1,11 @@
 // End-to-end tests of the real game window: the deepwake binary runs on a
-// private Xvfb display, xdotool presses the mouse, ImageMagick's `import`
-// captures the screen, and the checks read the pixels of those screenshots.
+// private Xvfb display and xdotool clicks, holds and types; every step waits
+// on what the game reports in its trace, never on a sleep.
+#include "apps/sim/script_player.h"
+#include "apps/sim/sim_run.h"
+#include "interface/gui_manager.h"
+#include "interface/quick_start.h"
+#include "run/level_manager.h"
 #include "window/child_process.h"
 
 #include <SDL.h>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -30,34 +36,17 @@ using std::chrono::milliseconds;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr milliseconds kCommandLimit{5000};
-/// The TAP TO PLAY button is by far the largest patch of gold on the title screen.
-constexpr int kButtonPixels = 10000;
-constexpr int kSubmarinePixels = 500;
-/// Screen pixels the submarine must rise while the press is held.
-constexpr double kClimbPixels = 30.0;
-/// The pilot's start animation between TAP TO PLAY and the run.
-constexpr milliseconds kPilotStart{1200};
-/// When to press after TAP TO PLAY: the controls come on 1 s into the run,
-/// and from then the submarine sinks faster the longer the press waits.
-constexpr milliseconds kControlsOn = kPilotStart + milliseconds(1150);
-constexpr milliseconds kHold{1200};
-
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
+/// How long the game may take to report each step of the loop (a run without input crashes within
+/// seconds; the sanitizer builds run the window slower).
+constexpr milliseconds kReportLimit{30000};
+/// Frames for a slide to end, so that the next press counts (the longest slide takes 0.55 s).
+constexpr std::uint64_t kSlideFrames = 45;
 
 /// A screenshot's pixels: 8-bit RGB, rows from the top.
 struct ScreenImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;
-
-    Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
 };
 
 ScreenImage LoadScreenImage(const std::string& path) {
@@ -81,121 +70,6 @@ ScreenImage LoadScreenImage(const std::string& path) {
     }
     SDL_FreeSurface(converted);
     return image;
-}
-
-/// A half-open pixel rectangle.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-/// A connected patch of pixels: its size, centroid and bounds.
-struct Blob {
-    int pixels = 0;
-    double centreX = 0.0;
-    double centreY = 0.0;
-    Rect bounds;
-};
-
-/// The submarine hull's yellow-to-orange gradient (measured in the screenshots
-/// from about (251,208,89) down to (232,137,43)). The buttons, coins and the
-/// hangar's hazard stripes share this gold, so searches keep to a region.
-bool IsHullColour(Rgb c) {
-    return c.r >= 200 && c.g >= 110 && c.g <= 225 && c.b <= 115 && c.r - c.b >= 120;
-}
-
-/// The largest 8-connected patch of hull colour inside `area` (0 pixels when there is none).
-Blob LargestHullBlob(const ScreenImage& image, Rect area) {
-    area.right = std::min(area.right, image.width);
-    area.bottom = std::min(area.bottom, image.height);
-    const int w = area.right - area.left;
-    const int h = area.bottom - area.top;
-    if (w <= 0 || h <= 0) {
-        return {};
-    }
-    std::vector<bool> seen(static_cast<std::size_t>(w) * h, false);
-    std::vector<std::pair<int, int>> stack;
-    Blob best;
-    for (int y0 = area.top; y0 < area.bottom; ++y0) {
-        for (int x0 = area.left; x0 < area.right; ++x0) {
-            const std::size_t start = static_cast<std::size_t>(y0 - area.top) * w + (x0 - area.left);
-            if (seen[start] || !IsHullColour(image.At(x0, y0))) {
-                continue;
-            }
-            seen[start] = true;
-            stack.assign(1, {x0, y0});
-            Blob blob;
-            blob.bounds = {x0, y0, x0 + 1, y0 + 1};
-            double sumX = 0.0;
-            double sumY = 0.0;
-            while (!stack.empty()) {
-                const auto [x, y] = stack.back();
-                stack.pop_back();
-                ++blob.pixels;
-                sumX += x;
-                sumY += y;
-                blob.bounds = {std::min(blob.bounds.left, x), std::min(blob.bounds.top, y),
-                               std::max(blob.bounds.right, x + 1), std::max(blob.bounds.bottom, y + 1)};
-                for (int ny = y - 1; ny <= y + 1; ++ny) {
-                    for (int nx = x - 1; nx <= x + 1; ++nx) {
-                        if (nx < area.left || nx >= area.right || ny < area.top || ny >= area.bottom) {
-                            continue;
-                        }
-                        const std::size_t i = static_cast<std::size_t>(ny - area.top) * w + (nx - area.left);
-                        if (!seen[i] && IsHullColour(image.At(nx, ny))) {
-                            seen[i] = true;
-                            stack.emplace_back(nx, ny);
-                        }
-                    }
-                }
-            }
-            if (blob.pixels > best.pixels) {
-                blob.centreX = sumX / blob.pixels;
-                blob.centreY = sumY / blob.pixels;
-                best = blob;
-            }
-        }
-    }
-    return best;
-}
-
-/// How far the seafloor moved left between two shots, and how well that
-/// shift (and no shift at all) lines the two pictures up: mean RGB difference.
-struct FloorShift {
-    int pixels = 0;
-    double mismatch = 0.0;
-    double unshiftedMismatch = 0.0;
-};
-
-FloorShift SeafloorShift(const ScreenImage& before, const ScreenImage& after) {
-    constexpr int kMaxShift = 640;
-    constexpr int kBandHeight = 40;
-    const int top = after.height - kBandHeight - 4;
-    auto mismatch = [&](int dx) {
-        long total = 0;
-        long count = 0;
-        for (int y = top; y < top + kBandHeight; ++y) {
-            for (int x = 0; x + kMaxShift < after.width; x += 2) {
-                const Rgb a = after.At(x, y);
-                const Rgb b = before.At(x + dx, y);
-                total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-                ++count;
-            }
-        }
-        return static_cast<double>(total) / static_cast<double>(count);
-    };
-    FloorShift shift;
-    shift.unshiftedMismatch = mismatch(0);
-    shift.mismatch = shift.unshiftedMismatch;
-    for (int dx = 1; dx <= kMaxShift; ++dx) {
-        const double m = mismatch(dx);
-        if (m < shift.mismatch) {
-            shift = {dx, m, shift.unshiftedMismatch};
-        }
-    }
-    return shift;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -243,9 +117,9 @@ void KeepOnlyWhenFailed(const fs::path& folder) {
 class GameWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        for (const char* tool : {"Xvfb", "xdotool"}) {
             if (FindProgram(tool).empty()) {
-                GTEST_SKIP() << tool << " is not installed (apt-get install -y xvfb xdotool imagemagick)";
+                GTEST_SKIP() << tool << " is not installed (apt-get install -y xvfb xdotool)";
             }
         }
         folder_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -267,9 +141,15 @@ class GameWindowTest : public ::testing::Test {
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         environment.Set("ASAN_OPTIONS",
                         (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0");
-        game_.emplace(std::vector<std::string>{GameBinary(), "--prefs", (folder_ / "prefs").string()},
+        environment.Set("XDG_PICTURES_DIR", PicturesFolder().string());
+        game_.emplace(std::vector<std::string>{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
+                                               TracePath().string()},
                       environment, (folder_ / "game.log").string());
     }
+
+    fs::path PrefsFolder() const { return folder_ / "prefs"; }
+    fs::path PicturesFolder() const { return folder_ / "pictures"; }
+    fs::path TracePath() const { return folder_ / "trace.jsonl"; }
 
     /// Stops the game as closing its window does, and returns its exit code.
     int StopGame() { return game_->Stop(); }
@@ -289,20 +169,6 @@ class GameWindowTest : public ::testing::Test {
             throw std::runtime_error("xdotool " + args.front() + " failed: " + result.output);
         }
     }
-
-    /// Captures the whole screen to NAME.png in the test's folder.
-    ScreenImage Shot(const std::string& name) {
-        const std::string path = (folder_ / (name + ".png")).string();
-        const CommandResult result =
-            RunCommand({FindProgram("import"), "-window", "root", path}, DisplayEnvironment(),
-                       (folder_ / "import.log").string(), kCommandLimit);
-        if (result.exitCode != 0) {
-            throw std::runtime_error("import failed: " + result.output);
-        }
-        return LoadScreenImage(path);
-    }
-
-    bool GameRunning() { return game_ && game_->Running(); }
 
   private:
     ChildEnvironment DisplayEnvironment() const {
@@ -345,68 +211,224 @@ class GameWindowTest : public ::testing::Test {
     std::optional<ChildProcess> game_;
 };
 
-TEST_F(GameWindowTest, TapToPlayScrollsTheLevelAndHoldingThePressClimbs) {
+/// Follows the trace a running game writes: every complete line read so far.
+class TraceFollower {
+  public:
+    explicit TraceFollower(fs::path path) : path_(std::move(path)) {}
+
+    struct Event {
+        std::uint64_t frame;
+        std::string ev;
+        std::string name;
+        double value;
+    };
+
+    /// Reads the lines written since the last call.
+    void Poll() {
+        std::ifstream file(path_, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(offset_));
+        std::string line;
+        while (std::getline(file, line)) {
+            if (file.eof()) {
+                break; // a line still being written
+            }
+            offset_ += line.size() + 1;
+            const nlohmann::json frame = nlohmann::json::parse(line);
+            frame_ = frame.at("frame").get<std::uint64_t>();
+            state_ = frame.at("state").get<std::string>();
+            subY_ = frame.at("sub").at("y").get<double>();
+            distance_ = frame.at("distance").get<double>();
+            for (const auto& event : frame.at("events")) {
+                events_.push_back({frame_, event.at("ev").get<std::string>(),
+                                   event.value("name", std::string()), event.value("value", 0.0)});
+            }
+        }
+    }
+
+    /// Polls until `done` holds or `limit` passes; true when it held.
+    template <class Done> bool WaitUntil(Done done, milliseconds limit = kReportLimit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            Poll();
+            if (done()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    }
+    /// Waits for the `count`th event `ev` (of that name, when given) since the game started.
+    bool WaitForEvent(const std::string& ev, std::size_t count = 1, const std::string& name = "") {
+        return WaitUntil([&] { return Count(ev, name) >= count; });
+    }
+    /// Waits until `frames` more frames have run.
+    bool WaitFrames(std::uint64_t frames) {
+        Poll();
+        const std::uint64_t until = frame_ + frames;
+        return WaitUntil([&] { return frame_ >= until; });
+    }
+
+    std::size_t Count(const std::string& ev, const std::string& name = "") const {
+        std::size_t count = 0;
+        for (const Event& event : events_) {
+            count += event.ev == ev && (name.empty() || event.name == name) ? 1 : 0;
+        }
+        return count;
+    }
+    std::vector<Event> All(const std::string& ev) const {
+        std::vector<Event> found;
+        for (const Event& event : events_) {
+            if (event.ev == ev) {
+                found.push_back(event);
+            }
+        }
+        return found;
+    }
+    const std::string& State() const { return state_; }
+    double SubY() const { return subY_; }
+    double Distance() const { return distance_; }
+
+  private:
+    fs::path path_;
+    std::size_t offset_ = 0;
+    std::uint64_t frame_ = 0;
+    std::string state_;
+    double subY_ = 0.0;
+    double distance_ = 0.0;
+    std::vector<Event> events_;
+};
+
+/// Where the buttons of each screen are in a 1280x720 window: the same scene, run headless to the same
+/// screens, tells (the layout depends only on the screen's size). Window pixels, origin top left.
+struct ButtonPlaces {
+    struct Point {
+        int x, y;
+    };
+    Point play, arrow, shop, buy, pause, home, retry;
+
+    static Point Place(dw::Scene& scene, const char* name) {
+        const Vec2 point = ScriptPlayer::ButtonPoint(scene, name, 0);
+        return {static_cast<int>(point.x), kScreenHeight - static_cast<int>(point.y)};
+    }
+
+    static ButtonPlaces Measure() {
+        ButtonPlaces places{};
+        SimOptions options;
+        options.screenWidth = kScreenWidth;
+        options.screenHeight = kScreenHeight;
+        SimRun menu(options, InputScript{});
+        menu.StepFrames(5);
+        places.play = Place(menu.GetScene(), "PlayTriggerer");
+        places.arrow = Place(menu.GetScene(), "MainArrow");
+        menu.Queue("button MainArrow");
+        menu.StepFrames(kSlideFrames);
+        places.shop = Place(menu.GetScene(), "Shop");
+        menu.Queue("button Shop");
+        menu.StepFrames(kSlideFrames);
+        places.buy = Place(menu.GetScene(), "BuySpeed");
+
+        SimRun run(options, InputScript{});
+        run.StepFrames(5);
+        QuickStart(run.GetScene());
+        run.StepFrames(90);
+        places.pause = Place(run.GetScene(), "PauseShowButton");
+        run.Queue("button PauseShowButton");
+        run.StepFrames(kSlideFrames);
+        places.home = Place(run.GetScene(), "Home");
+        GUIManager::Instance()->StartSequence(GUIManager::Instance()->QuitToMain(), "QuitToMain");
+        run.StepFrames(60);
+        GUIManager::Instance()->ShowEnd();
+        run.StepFrames(kSlideFrames);
+        places.retry = Place(run.GetScene(), "Retry");
+        return places;
+    }
+};
+
+TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
+    const ButtonPlaces places = ButtonPlaces::Measure();
     StartGame();
-    const CommandResult window = Xdotool({"search", "--sync", "--name", "^Deepwake$"});
-    ASSERT_EQ(window.exitCode, 0) << "no Deepwake window appeared" << GameLog();
+    TraceFollower trace(TracePath());
+    ASSERT_TRUE(trace.WaitFrames(3)) << "the game wrote no trace" << GameLog();
+    const auto click = [&](ButtonPlaces::Point at) {
+        Press({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    };
+    const auto key = [&](const char* name) { Press({"key", name}); };
 
-    // The title screen, once the first frame is up.
-    ScreenImage title;
-    Blob button;
-    for (int attempt = 0; attempt < 20 && button.pixels < kButtonPixels; ++attempt) {
-        title = Shot("1-title");
-        button = LargestHullBlob(title, {0, 0, kScreenWidth, kScreenHeight});
-    }
-    ASSERT_GE(button.pixels, kButtonPixels) << "no TAP TO PLAY button on the screen" << GameLog();
-    // Left of the title, only the submarine in its berth is gold.
-    const Blob berth = LargestHullBlob(title, {0, 0, kScreenWidth / 3, kScreenHeight});
-    ASSERT_GE(berth.pixels, kSubmarinePixels) << "no submarine in the hangar";
+    // TAP TO PLAY: the pilot boards, the run begins, the level scrolls.
+    click(places.play);
+    ASSERT_TRUE(trace.WaitForEvent("pilotStart")) << "TAP TO PLAY did nothing" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("runStart")) << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("moveToStartDone")) << GameLog();
 
-    Press({"mousemove", std::to_string(static_cast<int>(button.centreX)),
-           std::to_string(static_cast<int>(button.centreY)), "click", "1"});
-    const auto clicked = std::chrono::steady_clock::now();
-    bool started = false;
-    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-        started =
-            LargestHullBlob(Shot("2-started"), {0, 0, kScreenWidth, kScreenHeight}).pixels < kButtonPixels;
-    }
-    ASSERT_TRUE(started) << "the TAP TO PLAY button is still there after the click" << GameLog();
-
-    // For its first second the run moves the submarine out of the hangar at
-    // its berth height with the controls off (a press then is ignored); then
-    // it sinks until the press. The hold starts just after the controls come
-    // on, and the pixels are read once all the shots are taken.
-    std::this_thread::sleep_until(clicked + kPilotStart);
-    const ScreenImage running = Shot("3-running");
-    std::this_thread::sleep_for(milliseconds(300));
-    const ScreenImage later = Shot("4-running");
-    std::this_thread::sleep_until(clicked + kControlsOn);
-    Press({"mousedown", "1"});
-    std::this_thread::sleep_for(kHold);
-    const ScreenImage held = Shot("5-held");
+    // Hold to climb, release to dive: the free middle of the screen is no button.
+    Press(
+        {"mousemove", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight / 2), "mousedown", "1"});
+    ASSERT_TRUE(trace.WaitForEvent("climb")) << GameLog();
+    const double before = trace.SubY();
+    ASSERT_TRUE(trace.WaitFrames(30));
+    EXPECT_GT(trace.SubY(), before) << "the submarine did not rise during the hold";
     Press({"mouseup", "1"});
-    ASSERT_TRUE(GameRunning()) << "the game ended during the run" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("dive")) << GameLog();
+    EXPECT_GT(trace.Distance(), 0.0) << "the level did not move";
 
-    const FloorShift shift = SeafloorShift(running, later);
-    EXPECT_GT(shift.pixels, 0) << "the seafloor did not move left";
-    EXPECT_LT(shift.mismatch * 2.0, shift.unshiftedMismatch)
-        << "the seafloor matches no better shifted by " << shift.pixels << " pixels than unshifted";
+    // Escape pauses, and after the pause menu's slide Escape resumes.
+    key("Escape");
+    ASSERT_TRUE(trace.WaitForEvent("pause")) << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    EXPECT_EQ(trace.State(), "paused");
+    key("Escape");
+    ASSERT_TRUE(trace.WaitForEvent("resume")) << GameLog();
 
-    // The HUD's pilot badge is gold as well but sits left of the submarine's
-    // right half, which keeps its column while the level goes by. The height
-    // in the berth is the highest the hold can start from, and it is clear of
-    // the hangar's gold hazard stripes, which pass the column about 1.2 s in.
-    const Rect column{(berth.bounds.left + berth.bounds.right) / 2, 0, berth.bounds.right + 12,
-                      kScreenHeight};
-    const Blob beforeHold = LargestHullBlob(title, column);
-    const Blob afterHold = LargestHullBlob(held, column);
-    ASSERT_GE(beforeHold.pixels, kSubmarinePixels / 2) << "no submarine in its column before the hold";
-    ASSERT_GE(afterHold.pixels, kSubmarinePixels / 2) << "no submarine in its column after the hold";
-    EXPECT_LT(afterHold.centreY, beforeHold.centreY - kClimbPixels)
-        << "the submarine went from y " << beforeHold.centreY << " in its berth to " << afterHold.centreY
-        << " after the held press";
+    // Without input the submarine sinks onto the hazards: the end screen banks the run.
+    ASSERT_TRUE(trace.WaitForEvent("endScreen")) << "the run never ended" << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    click(places.retry);
+    ASSERT_TRUE(trace.WaitForEvent("restart")) << "Retry did not restart the run" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("moveToStartDone", 2)) << GameLog();
+
+    click(places.pause);
+    ASSERT_TRUE(trace.WaitForEvent("pause", 2)) << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    click(places.home);
+    ASSERT_TRUE(trace.WaitForEvent("home")) << "Home did not go home" << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    EXPECT_EQ(trace.State(), "menu");
+
+    // The shop: open the top panel, then the shop, and buy an Extra Speed.
+    click(places.arrow);
+    ASSERT_TRUE(trace.WaitForEvent("panelOpen", 1, "MainMenuTop")) << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    click(places.shop);
+    ASSERT_TRUE(trace.WaitForEvent("panelOpen", 1, "ShopPanel")) << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    click(places.buy);
+    ASSERT_TRUE(trace.WaitForEvent("purchase")) << "the purchase did not happen" << GameLog();
+
+    // Z: a screenshot of the window, in the pictures folder, under the name the game gives it.
+    key("z");
+    ASSERT_TRUE(trace.WaitForEvent("screenshot")) << GameLog();
+    const fs::path shot = PicturesFolder() / "deepwake" / trace.All("screenshot").front().name;
+    const bool written = trace.WaitUntil([&] { return fs::exists(shot); }, milliseconds(10000));
+    EXPECT_TRUE(written) << shot << " never appeared" << GameLog();
+    if (written) {
+        const ScreenImage picture = LoadScreenImage(shot.string());
+        EXPECT_EQ(picture.width, kScreenWidth);
+        EXPECT_EQ(picture.height, kScreenHeight);
+    }
 
     EXPECT_EQ(StopGame(), 0) << "the game did not close cleanly" << GameLog();
+    double banked = 0.0;
+    for (const TraceFollower::Event& bank : trace.All("bank")) {
+        banked += bank.value;
+    }
+    EXPECT_EQ(trace.Count("bank"), 1u);
+    const double price = trace.All("purchase").front().value;
+    std::ifstream saved(PrefsFolder() / "prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(saved);
+    EXPECT_EQ(prefs.at("int").at("Coin ammount").get<double>(), 1500.0 + banked - price);
+    EXPECT_EQ(prefs.at("int").at("Extra Speed").get<int>(), 1);
 }
 
 TEST(GameWithoutDisplayTest, ExitsWithAnErrorNamingXvfbRun) {

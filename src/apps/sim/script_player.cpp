@@ -88,37 +88,33 @@ void ScriptPlayer::AfterFrame(Scene& scene, std::uint64_t frame) {
 
 Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) {
     const std::uint64_t frame = scene.GetTime().FrameCount() + 1;
-    // A button is an active object of that name with a live collider on the button layer.
-    const Collider* button = nullptr;
+    const Screen& screen = scene.GetScreen();
+    // A button is an active object of that name with a live collider on the button layer; of several
+    // (the pause menu and the end screen both have a "Retry"), the one a click can reach.
+    std::string problem = "no button named " + name;
     for (const auto& object : scene.Objects()) {
-        if (object->Name() != name) {
+        const auto* button = object->Name() == name ? object->GetComponent<Collider>() : nullptr;
+        if (button == nullptr || !button->IsLive() || button->layer != SceneLayers::kButton) {
             continue;
         }
-        const auto* collider = object->GetComponent<Collider>();
-        if (collider != nullptr && collider->IsLive() && collider->layer == SceneLayers::kButton) {
-            button = collider;
-            break;
+        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
+        if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
+            point.y > static_cast<float>(screen.height)) {
+            problem = "button " + name + " is not on the screen";
+            continue;
         }
+        // The press takes the ray cast a click there takes: a button that something covers is an
+        // error rather than a press on what covers it.
+        const auto hit = scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
+                                                            LayerBit(SceneLayers::kButton));
+        if (!hit || hit->collider != button) {
+            problem = "button " + name + " is covered by " +
+                      (hit ? hit->collider->Object().Name() : std::string("nothing"));
+            continue;
+        }
+        return point;
     }
-    if (button == nullptr) {
-        Fail(line, frame, "no button named " + name);
-    }
-    const Screen& screen = scene.GetScreen();
-    const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
-    if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
-        point.y > static_cast<float>(screen.height)) {
-        Fail(line, frame, "button " + name + " is not on the screen");
-    }
-    // The press takes the ray cast a click there takes: a button that something covers is an error
-    // rather than a press on what covers it.
-    const auto hit =
-        scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point, LayerBit(SceneLayers::kButton));
-    if (!hit || hit->collider != button) {
-        Fail(line, frame,
-             "button " + name + " is covered by " +
-                 (hit ? hit->collider->Object().Name() : std::string("nothing")));
-    }
-    return point;
+    Fail(line, frame, problem);
 }
 
 Vec2 ScriptPlayer::FreePoint(Scene& scene) {
