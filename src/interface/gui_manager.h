@@ -290,6 +290,9 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     Sequence MovePowerUpSelection(bool speed, bool shield, bool sonic);
 
   private:
+    /// Opens (with the music down) or closes the shop, the about panel or the quit question, sliding
+    /// mainMenuElements[index] and flipping its `hidden` flag; the top panel shows while it is closed.
+    void ToggleMenuPanel(std::size_t index, bool& hidden);
     void Buy(std::size_t item);
     void ActivateStartPowerUp(std::size_t item);
     /// Ends a start offer that is still running and puts its buttons away (a retry or a return home).

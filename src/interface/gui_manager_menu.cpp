@@ -24,50 +24,35 @@ constexpr float kMenuOverlayAlpha = 0.7f;
 
 } // namespace
 
-void GUIManager::TriggerAreYouSure() {
-    SceneObject* panel = mainMenuElements[MainMenuIndex::kAreYouSure];
-    if (areYouSureHidden) {
-        areYouSureHidden = false;
+void GUIManager::ToggleMenuPanel(std::size_t index, bool& hidden) {
+    SceneObject* panel = mainMenuElements[index];
+    if (hidden) {
         ChangeMusicVolume(0.0f);
+        hidden = false;
         StartSequence(MoveMenu(panel, 0.0f, kPanelOpenY, kPanelSlideSec, false));
         Report("panelOpen", *panel);
     } else {
-        areYouSureHidden = true;
+        hidden = true;
         StartSequence(MoveMenu(panel, 0.0f, kPanelClosedY, kPanelSlideSec, false));
         Report("panelClose", *panel);
     }
-    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(areYouSureHidden);
+    // Each of these panels shows or hides the top panel without looking at the other two.
+    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(hidden);
+}
+
+void GUIManager::TriggerAreYouSure() {
+    ToggleMenuPanel(MainMenuIndex::kAreYouSure, areYouSureHidden);
 }
 
 void GUIManager::TriggerShop() {
-    SceneObject* panel = mainMenuElements[MainMenuIndex::kShop];
     if (shopHidden) {
         UpdateShop();
-        ChangeMusicVolume(0.0f);
-        shopHidden = false;
-        StartSequence(MoveMenu(panel, 0.0f, kPanelOpenY, kPanelSlideSec, false));
-        Report("panelOpen", *panel);
-    } else {
-        shopHidden = true;
-        StartSequence(MoveMenu(panel, 0.0f, kPanelClosedY, kPanelSlideSec, false));
-        Report("panelClose", *panel);
     }
-    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(shopHidden);
+    ToggleMenuPanel(MainMenuIndex::kShop, shopHidden);
 }
 
 void GUIManager::TriggerAboutUs() {
-    SceneObject* panel = mainMenuElements[MainMenuIndex::kAbout];
-    if (aboutHidden) {
-        ChangeMusicVolume(0.0f);
-        aboutHidden = false;
-        StartSequence(MoveMenu(panel, 0.0f, kPanelOpenY, kPanelSlideSec, false));
-        Report("panelOpen", *panel);
-    } else {
-        aboutHidden = true;
-        StartSequence(MoveMenu(panel, 0.0f, kPanelClosedY, kPanelSlideSec, false));
-        Report("panelClose", *panel);
-    }
-    mainMenuElements[MainMenuIndex::kTopPanel]->SetActive(aboutHidden);
+    ToggleMenuPanel(MainMenuIndex::kAbout, aboutHidden);
 }
 
 void GUIManager::TriggerMainMissionList() {

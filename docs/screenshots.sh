@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots with the game's own fixed-step mode: the main
+# menu, the shop, a run with the HUD, the revive prompt, the end screen and the
+# pause menu, at 1280x720 and 2340x1080, each driven by a short input script.
+# Needs a release build (./deepwake build) and ImageMagick's convert.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
+game=build/release/deepwake
+sim=build/release/deepwake-sim
+work="$(mktemp -d)"
+trap 'rm -rf "${work}"' EXIT
+
+# name, frame to save (a number, or EVENT+N: N frames after the simulator's
+# trace of the same run first shows EVENT), input script
+shots=(
+  "menu|30|"
+  "shop|80|10 button MainArrow;30 button Shop"
+  "run|280|10 button PlayTriggerer;150 press;190 release;230 press;250 release"
+  "revive|revivePrompt+40|10 button MainArrow;30 button Shop;70 button BuyRevive;80 button Back;120 button MainArrow;150 button PlayTriggerer"
+  "end|endScreen+50|10 button PlayTriggerer"
+  "pause|250|10 button PlayTriggerer;150 press;170 release;200 button PauseShowButton"
+)
+for size in 1280x720 2340x1080; do
+  for shot in "${shots[@]}"; do
+    IFS='|' read -r name frame script <<<"${shot}"
+    tr ';' '\n' <<<"${script}" >"${work}/${name}.txt"
+    mkdir -p "${work}/prefs-${name}-${size}"
+    if [[ "${frame}" == *+* ]]; then
+      # The run ends at a different moment on each screen shape; the simulator says when.
+      "${sim}" --seed 3 --screen "${size}" --frames 3000 --input "${work}/${name}.txt" \
+        --trace "${work}/${name}.jsonl" >/dev/null
+      at="$(grep -n -m1 "\"ev\":\"${frame%+*}\"" "${work}/${name}.jsonl" | cut -d: -f1)"
+      frame=$((at + ${frame#*+}))
+    fi
+    "${game}" --seed 3 --size "${size}" --frames "${frame}" --input "${work}/${name}.txt" \
+      --prefs "${work}/prefs-${name}-${size}" --screenshot "${work}/${name}.png" 2>/dev/null
+    # 360 pixels high and a 64-colour palette keep docs/ small.
+    convert "${work}/${name}.png" -resize x360 -colors 64 "PNG8:docs/${name}-${size}.png"
+  done
+done
+du -ch docs/*.png | tail -1
