@@ -448,6 +448,45 @@ TEST(InterfaceFlowTest, ARetriedRunsFirstPressOnTheOldTapToPlayPlaceClimbs) {
     EXPECT_FALSE(Gui().mainMenuElements[MainMenuIndex::kTouchToPlay]->ActiveSelf());
 }
 
+TEST(InterfaceFlowTest, TheReviveMarkersShowWhatEachRetriedRunHolds) {
+    struct Case {
+        const char* name;
+        std::int32_t stock;
+        bool pickUp;      // a Revive pickup collected before the retry
+        bool spendStored; // a stored revive spent before the retry
+        bool picked, stored;
+    };
+    const Case cases[] = {
+        {"a picked-up revive is not carried into the next run", 0, true, false, false, false},
+        {"one stored revive spent, one left", 2, false, true, false, true},
+        {"the only stored revive spent", 1, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = test::MakeRun();
+        test::MakeSubmarineUntouchable(run->GetScene());
+        test::EventRecorder recorder(*run);
+        recorder.Step(5);
+        SaveManager::ModifyReviveBy(c.stock);
+        ASSERT_TRUE(QuickStart(run->GetScene()));
+        ASSERT_TRUE(StepUntilCount(recorder, "moveToStartDone", 1, 90));
+        recorder.Step(30);
+        if (c.pickUp) {
+            run->CollectPickup("Revive");
+        }
+        if (c.spendStored) {
+            Gui().DisableReviveGUI(1);
+            SaveManager::ModifyReviveBy(-1);
+        }
+        recorder.Step(10);
+        Tap(*run, recorder, "PauseShowButton");
+        Tap(*run, recorder, "Retry");
+        ASSERT_TRUE(StepUntilCount(recorder, "restart", 1, 60));
+        EXPECT_EQ(Gui().mainGUIElements[MainGuiIndex::kPickedRevive]->ActiveSelf(), c.picked);
+        EXPECT_EQ(Gui().mainGUIElements[MainGuiIndex::kStoredRevive]->ActiveSelf(), c.stored);
+    }
+}
+
 TEST(InterfaceFlowTest, APressInTheFirstFrameWithTheControlsOnClimbs) {
     auto run = test::MakeRun(test::TestOptions(), "5 start\n");
     test::MakeSubmarineUntouchable(run->GetScene());
