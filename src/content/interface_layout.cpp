@@ -239,6 +239,14 @@ void BuildHud(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     gui.mainGUIElements[MainGuiIndex::kStoredRevive] = &stored.Object();
     picked.Object().SetActive(false);
     stored.Object().SetActive(false);
+    // The HUD lies under the pause menu and the end screen, which on narrow screens reach its columns.
+    for (TextLabel* label : gui.guiTexts) {
+        label->sortingOrder = kPanelSorting - 1;
+    }
+    pause.GetComponent<Renderer>()->sortingOrder = kPanelSorting - 2;
+    pause.GetComponent<TextLabel>()->sortingOrder = kPanelSorting - 1;
+    picked.sortingOrder = kPanelSorting - 2;
+    stored.sortingOrder = kPanelSorting - 2;
     hud.SetActive(false);
 }
 
