@@ -99,14 +99,20 @@
     return bytes.buffer;
   }
 
+  // The bar shows the share of the bytes announced so far; a file that has
+  // not answered yet holds its share of the bar back.
   function showProgress(files) {
     let received = 0;
     let expected = 0;
+    let answered = 0;
     for (const file of files) {
       received += file.received;
-      expected += Math.max(file.expected, file.received);
+      if (file.expected > 0) {
+        expected += Math.max(file.expected, file.received);
+        answered += 1;
+      }
     }
-    const share = expected > 0 ? received / expected : 0;
+    const share = expected > 0 ? Math.min(received / expected, 1) * (answered / files.length) : 0;
     fill.style.width = `${Math.round(share * 100)}%`;
     loadingText.textContent = `Loading\u2026 ${Math.round(received / 1024)} KB`;
   }

@@ -232,6 +232,32 @@ async function fitsEveryAspect(browser, url, out, check) {
   });
 }
 
+async function showsALoadingBar(browser, url, out, check) {
+  await check('a loading bar shows until the game\'s code has come', async () => {
+    const page = await browser.newPage();
+    await page.setViewport(phone(LANDSCAPE));
+    await page.setRequestInterception(true);
+    let held = null;
+    page.on('request', (request) => {
+      if (held === null && request.url().endsWith('/deepwake.wasm')) {
+        held = request; // answered once the bar has been seen
+      } else {
+        request.continue();
+      }
+    });
+    await page.goto(url);
+    const loadingShown = () => getComputedStyle(document.getElementById('loading')).display !== 'none';
+    await waitFor(page, 'the loading bar', () => getComputedStyle(document.getElementById('loading')).display !== 'none' &&
+      document.getElementById('loading-text').textContent.includes('KB'));
+    assert.equal((await status(page)).frame, 0);
+    await page.screenshot({ path: path.join(out, 'loading.png') });
+    await held.continue();
+    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu');
+    assert.equal(await page.evaluate(loadingShown), false);
+    await page.close();
+  });
+}
+
 async function keepsADamagedSaveAside(browser, url, check) {
   await check('a damaged saved file is kept aside and the game starts afresh', async () => {
     const damage = () => {
@@ -276,6 +302,7 @@ async function main() {
     await playAsAPhone(browser, url, out, check).catch(() => {});
     await fitsEveryAspect(browser, url, out, check).catch(() => {});
     await keepsADamagedSaveAside(browser, url, check).catch(() => {});
+    await showsALoadingBar(browser, url, out, check).catch(() => {});
     await check('time to the first menu frame is measured', async () => {
       for (const scale of [1, 3]) {
         const ms = await firstFrameMs(browser, url, scale);
