@@ -56,7 +56,7 @@ class WebGame {
         started_ = true;
         runtime_->StepFrame(dtSec);
         PauseIfUnplayable();
-        dw::PageStatus::Frame(scene_, ++frame_);
+        status_.Frame(scene_, ++frame_);
     }
 
   private:
@@ -89,6 +89,7 @@ class WebGame {
     dw::SdlWindow window_;
     dw::SdlBackend backend_;
     std::unique_ptr<dw::Runtime> runtime_;
+    dw::PageStatus status_;
     std::uint64_t frame_ = 0;
     bool started_ = false;
     bool reportedWaiting_ = false;

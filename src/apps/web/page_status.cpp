@@ -29,19 +29,28 @@ EM_JS(void, dw_page_fault, (const char* message), {
     }
 });
 
-// The centre of every live button, by name, in canvas pixels from the top left.
-nlohmann::json LiveButtons(Scene& scene) {
-    nlohmann::json buttons = nlohmann::json::object();
-    const Screen& screen = scene.GetScreen();
+std::vector<const Collider*> FindButtons(Scene& scene) {
+    std::vector<const Collider*> buttons;
     for (const auto& object : scene.Objects()) {
         const Collider* collider = object->GetComponent<Collider>();
-        if (collider == nullptr || !collider->IsLive() || collider->layer != SceneLayers::kButton) {
-            continue;
+        if (collider != nullptr && collider->layer == SceneLayers::kButton) {
+            buttons.push_back(collider);
         }
-        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, collider->WorldCenter());
-        buttons[object->Name()] = {point.x, static_cast<float>(screen.height) - point.y};
     }
     return buttons;
+}
+
+// The centre of every live button, by name, in canvas pixels from the top left.
+nlohmann::json LiveButtons(Scene& scene, const std::vector<const Collider*>& buttons) {
+    nlohmann::json live = nlohmann::json::object();
+    const Screen& screen = scene.GetScreen();
+    for (const Collider* button : buttons) {
+        if (button->IsLive()) {
+            const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
+            live[button->Object().Name()] = {point.x, static_cast<float>(screen.height) - point.y};
+        }
+    }
+    return live;
 }
 
 } // namespace
@@ -51,6 +60,10 @@ void PageStatus::Waiting() {
 }
 
 void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
+    if (!buttonsFound_) {
+        buttons_ = FindButtons(scene);
+        buttonsFound_ = true;
+    }
     nlohmann::json events = nlohmann::json::array();
     for (const GameEvent& event : scene.Events().Frame()) {
         events.push_back(event.ev);
@@ -60,7 +73,7 @@ void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
         {"state", LevelManager::Instance()->StateWord()},
         {"subY", PlayerManager::Instance()->Object().Position().y},
         {"events", std::move(events)},
-        {"buttons", LiveButtons(scene)},
+        {"buttons", LiveButtons(scene, buttons_)},
         {"buttonsReady", GUIManager::Instance()->canClick},
         {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
         {"fittedHalfWidth", ResolutionManager::Instance()->cameraHorizontalExtent},

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dw {
 
+class Collider;
 class Scene;
 
 /// Tells the page's script (web/page/page.js) what the game is doing, so that
@@ -18,9 +20,16 @@ class PageStatus {
   public:
     /// The scene waits for the page to turn to landscape before it starts.
     static void Waiting();
-    static void Frame(Scene& scene, std::uint64_t frame);
     /// The game cannot run: the page shows `message` in place of the game.
     static void Fault(const std::string& message);
+
+    /// Reports the frame just run. The scene's buttons are looked up once, at the first report: the
+    /// scene makes all its objects before it starts.
+    void Frame(Scene& scene, std::uint64_t frame);
+
+  private:
+    std::vector<const Collider*> buttons_;
+    bool buttonsFound_ = false;
 };
 
 } // namespace dw
