@@ -104,7 +104,9 @@ int main() {
         // The game lives as long as the page.
         game = new WebGame();
     } catch (const std::exception& error) {
-        dw::PageStatus::Fault(error.what());
+        // The first line says what failed; the rest of a window error is advice for desktops.
+        const std::string what = error.what();
+        dw::PageStatus::Fault("The game cannot start in this browser: " + what.substr(0, what.find('\n')));
         return 1;
     }
     dw::WebLoop::Run([game](float dtSec) {

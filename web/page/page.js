@@ -145,6 +145,13 @@
     }
   });
 
+  // An error that escapes the game stops its frames: say so rather than leave a frozen picture.
+  window.addEventListener('error', (event) => {
+    if (status.fault === null) {
+      showFault(`The game stopped: ${event.message}. Reload the page to try again.`);
+    }
+  });
+
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('webglcontextlost', () => showFault('The graphics were lost. Reload the page to play on.'));
 

@@ -275,6 +275,22 @@ async function keepsADamagedSaveAside(browser, url, check) {
   });
 }
 
+async function saysWhenItCannotDraw(browser, url, out, check) {
+  await check('a browser that cannot draw on the canvas gets a message, not a frozen page', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+    });
+    await page.setViewport(phone(LANDSCAPE));
+    await page.goto(url);
+    await waitFor(page, 'the message', () => window.deepwake && window.deepwake.fault !== null);
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById('fault')).display);
+    assert.equal(shown, 'flex');
+    await page.screenshot({ path: path.join(out, 'fault.png') });
+    await page.close();
+  });
+}
+
 async function main() {
   const [site, out] = process.argv.slice(2);
   if (!site || !out) {
@@ -303,6 +319,7 @@ async function main() {
     await fitsEveryAspect(browser, url, out, check).catch(() => {});
     await keepsADamagedSaveAside(browser, url, check).catch(() => {});
     await showsALoadingBar(browser, url, out, check).catch(() => {});
+    await saysWhenItCannotDraw(browser, url, out, check).catch(() => {});
     await check('time to the first menu frame is measured', async () => {
       for (const scale of [1, 3]) {
         const ms = await firstFrameMs(browser, url, scale);
