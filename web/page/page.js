@@ -20,8 +20,8 @@
     frame: 0,           // frames the game has run
     state: '',          // the run's state word: menu, starting, running, paused, ...
     subY: 0,            // the submarine's height
-    buttons: {},        // name -> [x, y] in canvas pixels from the top left, of each live button
-    buttonsReady: false, // presses reach the buttons (no panel is sliding)
+    buttons: {},        // name -> [x, y] in canvas pixels from the top left, of each button a press reaches
+    buttonsReady: false, // presses are taken (no panel is sliding)
     screen: null,       // [width, height] of the canvas in pixels
     fittedHalfWidth: 0, // half the visible width, in world units, the interface was fitted to
     events: {},         // how often each game event has happened

@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace dw {
 
@@ -40,17 +41,27 @@ std::vector<const Collider*> FindButtons(Scene& scene) {
     return buttons;
 }
 
-// The centre of every live button, by name, in canvas pixels from the top left.
-nlohmann::json LiveButtons(Scene& scene, const std::vector<const Collider*>& buttons) {
-    nlohmann::json live = nlohmann::json::object();
+// The centre of every button that a press there reaches (live, on the screen, not covered by
+// another), by name, in canvas pixels from the top left.
+nlohmann::json PressableButtons(Scene& scene, const std::vector<const Collider*>& buttons) {
+    nlohmann::json pressable = nlohmann::json::object();
     const Screen& screen = scene.GetScreen();
     for (const Collider* button : buttons) {
-        if (button->IsLive()) {
-            const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
-            live[button->Object().Name()] = {point.x, static_cast<float>(screen.height) - point.y};
+        if (!button->IsLive()) {
+            continue;
+        }
+        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
+        const bool onScreen = point.x >= 0.0f && point.y >= 0.0f &&
+                              point.x <= static_cast<float>(screen.width) &&
+                              point.y <= static_cast<float>(screen.height);
+        const auto hit = onScreen ? scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
+                                                                       LayerBit(SceneLayers::kButton))
+                                  : std::nullopt;
+        if (hit && hit->collider == button) {
+            pressable[button->Object().Name()] = {point.x, static_cast<float>(screen.height) - point.y};
         }
     }
-    return live;
+    return pressable;
 }
 
 } // namespace
@@ -73,7 +84,7 @@ void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
         {"state", LevelManager::Instance()->StateWord()},
         {"subY", PlayerManager::Instance()->Object().Position().y},
         {"events", std::move(events)},
-        {"buttons", LiveButtons(scene, buttons_)},
+        {"buttons", PressableButtons(scene, buttons_)},
         {"buttonsReady", GUIManager::Instance()->canClick},
         {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
         {"fittedHalfWidth", ResolutionManager::Instance()->cameraHorizontalExtent},
