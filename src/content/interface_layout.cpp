@@ -131,10 +131,16 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
     Renderer& bar = ui.Art(*e[M::kTopPanel], "Bar", {0.0f, 9.0f}, {1.0f, 10.0f}, kPanelColor);
     gui.scalables.push_back(&bar.Object());
     const char* kTopButtons[] = {"Missions", "Shop", "AboutUs", "AudioEnabler", "Quit"};
-    const char* kTopTexts[] = {"MISSIONS", "SHOP", "ABOUT", "SOUND", "QUIT"};
+    // The sound button shows its on/off picture instead of a word.
+    const char* kTopTexts[] = {"MISSIONS", "SHOP", "ABOUT", "", "QUIT"};
     for (int i = 0; i < 5; ++i) {
-        ui.Button(kTopButtons[i], e[M::kTopPanel], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f},
-                  {13.0f, 6.0f}, kTopTexts[i]);
+        SceneObject& button =
+            ui.Button(kTopButtons[i], e[M::kTopPanel], {-30.0f + 15.0f * static_cast<float>(i), 9.0f, 0.0f},
+                      {13.0f, 6.0f}, kTopTexts[i]);
+        if (auto* label = button.GetComponent<TextLabel>()) {
+            // "MISSIONS" fits its button at this size.
+            label->fontSize = 2.4f;
+        }
     }
     e[M::kArrow] = &ui.Button("MainArrow", e[M::kTopPanel], {0.0f, 1.5f, 0.0f}, {8.0f, 3.0f}, "");
     gui.menuTextures = {"arrow_down", "arrow_up", "sound_on", "sound_off"};
