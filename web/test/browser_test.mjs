@@ -131,11 +131,15 @@ async function playAsAPhone(browser, url, out, check) {
     assert.equal(await hintShown(page), true);
     assert.equal((await status(page)).frame, 0, 'the scene must not start (and fit the screen) upright');
     await page.screenshot({ path: path.join(out, 'upright.png') });
+    // A key pressed while the game waits is dropped: Escape must not open the quit question later.
+    await page.keyboard.press('Escape');
   });
 
   await check('turned to landscape, the main menu comes up with TAP TO PLAY', async () => {
     await page.setViewport(phone(LANDSCAPE));
     await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.buttons.PlayTriggerer);
+    await waitFor(page, '10 frames', () => window.deepwake.frame >= 10);
+    assert.equal(await eventCount(page, 'panelOpen'), 0, 'a panel opened on the main menu');
     assert.equal(await hintShown(page), false);
     const s = await status(page);
     assert.deepEqual(s.screen, [LANDSCAPE.width, LANDSCAPE.height]);
