@@ -43,17 +43,20 @@ class WebGame {
     }
 
     void Frame(float dtSec) {
-        if (!started_ && !IsLandscape()) {
-            // Presses made on the "turn your phone" hint must not reach the menu later.
+        if (!started_) {
+            // Presses and keys made before the game was on screen (on the "turn your phone" hint,
+            // while it turned) must not reach the menu.
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            if (!reportedWaiting_) {
-                dw::PageStatus::Waiting();
-                reportedWaiting_ = true;
+            if (!IsLandscape()) {
+                if (!reportedWaiting_) {
+                    dw::PageStatus::Waiting();
+                    reportedWaiting_ = true;
+                }
+                return;
             }
-            return;
+            started_ = true;
         }
-        started_ = true;
         runtime_->StepFrame(dtSec);
         PauseIfUnplayable();
         status_.Frame(scene_, ++frame_);
