@@ -204,7 +204,7 @@ int Run(const Options& options) {
     std::uint64_t frame = 0;
     while (frame < *options.frames && !scene.GetApp().quitRequested) {
         if (++frame == *options.frames && !options.screenshot.empty()) {
-            scene.GetApp().screenshotRequests.push_back(options.screenshot);
+            scene.GetApp().screenshotPaths.push_back(options.screenshot);
         }
         script.BeforeFrame(scene, frame);
         runtime.StepFrame(dw::kFixedDeltaSec);
@@ -221,6 +221,8 @@ int Run(const Options& options) {
             }
         }
     }
+    // The file is written on a worker: wait for it before the outcome counts.
+    backend.FinishScreenshots();
     if (frame < *options.frames) {
         std::fprintf(stderr, "deepwake: the game quit after frame %llu, before frame %llu\n",
                      static_cast<unsigned long long>(frame),

@@ -21,8 +21,13 @@ inline std::string FormatFixedTime(const char* format) {
 struct Application {
     bool quitRequested = false;
     int targetFrameRate = 60;
-    /// Screenshot files asked for this frame; the backend writes and clears them.
+    /// Screenshots asked for this frame by bare file name; the backend writes
+    /// them into the user's screenshot folder, refuses a name that is not a
+    /// plain file name, and clears the list.
     std::vector<std::string> screenshotRequests;
+    /// Screenshots asked for this frame by path (the command line, tests),
+    /// written exactly there; the backend clears the list.
+    std::vector<std::string> screenshotPaths;
     /// Local date and time in strftime form; the backend supplies the clock
     /// (the headless one answers with a fixed time, so runs stay deterministic).
     std::function<std::string(const char* format)> formatLocalTime = &FormatFixedTime;

@@ -1,5 +1,7 @@
 #include "platform/preferences.h"
 
+#include "platform/atomic_file.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +26,6 @@ using PrefsJson =
 
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kBackupSuffix = ".bak";
-constexpr const char* kTempSuffix = ".tmp";
 constexpr const char* kCorruptSuffix = ".corrupt-";
 constexpr int kFormatVersion = 1;
 constexpr const char* kVersionMember = "version";
@@ -44,66 +45,6 @@ bool IsValidUtf8(std::string_view text) {
     } catch (const PrefsJson::type_error&) {
         return false;
     }
-}
-
-std::string ErrnoText(const std::string& action, const std::string& path, int error) {
-    return action + " " + path + ": " + std::strerror(error);
-}
-
-bool SyncFolder(const std::string& folder, std::string& error) {
-    const std::string target = folder.empty() ? "." : folder;
-    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText("cannot open folder", target, errno);
-        return false;
-    }
-    // EINVAL means the file system has no folder sync; the rename is then as durable as it gets.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!synced) {
-        error = ErrnoText("cannot sync folder", target, errno);
-    }
-    ::close(fd);
-    return synced;
-}
-
-/// Writes `bytes` to "<path>.tmp", syncs it, renames it over `path` and syncs the folder, so `path`
-/// always holds either its old or its new full content. Removes the temp file on failure.
-bool WriteAtomically(const std::string& folder, const std::string& path, const std::string& bytes,
-                     std::string& error) {
-    const std::string tempPath = path + kTempSuffix;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = ErrnoText("cannot create", tempPath, errno);
-        return false;
-    }
-    bool ok = true;
-    std::size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR) {
-            error = ErrnoText("cannot write", tempPath, errno);
-            ok = false;
-        } else if (n > 0) {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = ErrnoText("cannot sync", tempPath, errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = ErrnoText("cannot close", tempPath, errno);
-        ok = false;
-    }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = ErrnoText("cannot rename " + tempPath + " to", path, errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return SyncFolder(folder, error);
 }
 
 /// Reads a whole file. Returns false with `error` set to errno on failure.
@@ -241,13 +182,13 @@ bool Preferences::Save() {
             error = "cannot create folder " + folder_ + ": " + code.message();
         }
     }
-    if (!error.empty() || !WriteAtomically(folder_, filePath_, bytes, error)) {
+    if (!error.empty() || !WriteFileAtomically(folder_, filePath_, bytes, error)) {
         log_.Error("Could not save preferences to " + filePath_ + " (" + error +
                    "); the values are kept and the next save tries again");
         return false;
     }
     const std::string backupPath = filePath_ + kBackupSuffix;
-    if (!WriteAtomically(folder_, backupPath, bytes, error)) {
+    if (!WriteFileAtomically(folder_, backupPath, bytes, error)) {
         // The store itself is on disk; the copy stays due, so the next save writes it again.
         log_.Error("Saved preferences to " + filePath_ + " but could not update the last good copy (" +
                    error + "); the next save tries again");

@@ -241,11 +241,14 @@ TEST_F(SdlScenePainterTest, ScreenFollowsTheWindowFromTheStart) {
 
 TEST_F(SdlScenePainterTest, ScreenshotThatCannotBeWrittenIsReported) {
     StartBackend();
-    scene->GetApp().screenshotRequests.push_back((folder / "missing-dir" / "shot.png").string());
+    scene->GetApp().screenshotPaths.push_back((folder / "missing-dir" / "shot.png").string());
     runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_TRUE(scene->GetApp().screenshotPaths.empty());
+    backend->FinishScreenshots();
     EXPECT_EQ(backend->ScreenshotFailures(), 1u);
     EXPECT_TRUE(scene->GetLog().Contains(LogLevel::Error, "Screenshot: cannot write"));
-    EXPECT_TRUE(scene->GetApp().screenshotRequests.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing-dir"))
+        << "a path is written where it says, or not at all";
 }
 
 TEST_F(SdlScenePainterTest, CursorFollowsTheAppAndMissingCursorArtWarnsOnce) {

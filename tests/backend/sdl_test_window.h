@@ -7,13 +7,43 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dw {
+
+/// Sets an environment variable for a scope (unsets it for a null value) and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 /// A small SDL window (dummy video driver, software renderer under ctest)
 /// with the SDL backend on a fresh scene, art from a private temporary folder,
@@ -65,8 +95,9 @@ class SdlTestWindow : public testing::Test {
         }
         const std::string path = (folder / "frame.png").string();
         std::filesystem::remove(path);
-        scene->GetApp().screenshotRequests.push_back(path);
+        scene->GetApp().screenshotPaths.push_back(path);
         runtime->StepFrame(1.0f / 60.0f);
+        backend->FinishScreenshots();
         shot.reset();
         if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
             shot.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));

@@ -1,11 +1,16 @@
 #include "backend/sdl/sdl_backend.h"
 
+#include "backend/sdl/screenshot_folder.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace dw {
 
@@ -24,12 +29,30 @@ std::string FormatNow(const char* format) {
     return std::string(text, length);
 }
 
+/// `text` with every byte outside printable ASCII shown as '?', for a log line.
+std::string Printable(const std::string& text) {
+    std::string shown = text;
+    for (char& c : shown) {
+        if (c < ' ' || c > '~') {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    return code ? path : absolute.string();
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options)
-    : window_(window), textures_(window.Renderer(), options.artFolder, scene.GetLog()),
+    : window_(window), log_(scene.GetLog()), textures_(window.Renderer(), options.artFolder, scene.GetLog()),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
-      painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio) {
+      painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
+      screenshotFolder_(UserScreenshotFolder()) {
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
@@ -44,6 +67,7 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
 }
 
 SdlBackend::~SdlBackend() {
+    FinishScreenshots();
     if (cursor_ != nullptr) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_FreeCursor(cursor_);
@@ -110,38 +134,97 @@ void SdlBackend::PollInput(Scene& scene) {
 void SdlBackend::Draw(Scene& scene) {
     painter_.Paint(scene);
     audio_.Sync(scene, scene.GetTime().DeltaTime());
-    auto& requests = scene.GetApp().screenshotRequests;
-    for (const std::string& path : requests) {
-        SaveScreenshot(scene, path);
-    }
-    requests.clear();
+    TakeScreenshots(scene);
+    ReportScreenshots();
     UpdateCursor(scene.GetApp().cursor);
     SDL_RenderPresent(&window_.Renderer());
 }
 
-bool SdlBackend::SaveScreenshot(Scene& scene, const std::string& path) {
-    const WindowSize size = window_.PixelSize();
+std::string SdlBackend::ScreenshotPath(const std::string& request) {
     std::string problem;
-    if (size.width <= 0 || size.height <= 0) {
-        problem = "the window has no pixels (minimised?)";
-    } else if (SDL_Surface* shot =
-                   SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 24, SDL_PIXELFORMAT_RGB24)) {
-        if (SDL_RenderReadPixels(&window_.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                 shot->pitch) != 0) {
-            problem = std::string("reading the pixels failed: ") + SDL_GetError();
-        } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-            problem = IMG_GetError();
-        }
-        SDL_FreeSurface(shot);
+    if (!IsPlainScreenshotName(request)) {
+        problem = "it is not a plain file name ending in .png (letters, digits, '-', '_', '.'; no folder)";
+    } else if (screenshotFolder_.empty()) {
+        problem =
+            "there is no folder for screenshots (neither XDG_PICTURES_DIR nor HOME is an absolute path)";
     } else {
-        problem = SDL_GetError();
-    }
-    if (problem.empty()) {
-        return true;
+        return screenshotFolder_ + "/" + request;
     }
     ++screenshotFailures_;
-    scene.GetLog().Error("Screenshot: cannot write '" + path + "': " + problem);
-    return false;
+    log_.Error("Screenshot: refused the name '" + Printable(request) + "': " + problem + ".");
+    return {};
+}
+
+std::vector<std::uint8_t> SdlBackend::ReadPixels(WindowSize size, std::string& problem) {
+    if (size.width <= 0 || size.height <= 0) {
+        problem = "the window has no pixels (minimised?)";
+        return {};
+    }
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width) *
+                                  static_cast<std::size_t>(size.height) * 3);
+    if (SDL_RenderReadPixels(&window_.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(),
+                             size.width * 3) != 0) {
+        problem = std::string("reading the pixels failed: ") + SDL_GetError();
+        return {};
+    }
+    return rgb;
+}
+
+void SdlBackend::TakeScreenshots(Scene& scene) {
+    Application& app = scene.GetApp();
+    std::vector<ScreenshotJob> jobs;
+    for (const std::string& request : app.screenshotRequests) {
+        std::string path = ScreenshotPath(request);
+        if (!path.empty()) {
+            jobs.emplace_back();
+            jobs.back().path = std::move(path);
+            jobs.back().createFolder = true;
+        }
+    }
+    for (const std::string& path : app.screenshotPaths) {
+        jobs.emplace_back();
+        jobs.back().path = Absolute(path);
+    }
+    app.screenshotRequests.clear();
+    app.screenshotPaths.clear();
+    if (jobs.empty()) {
+        return;
+    }
+    const WindowSize size = window_.PixelSize();
+    std::string problem;
+    std::vector<std::uint8_t> rgb = ReadPixels(size, problem);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        ScreenshotJob& job = jobs[i];
+        if (rgb.empty()) {
+            Report({job.path, problem});
+            continue;
+        }
+        job.width = size.width;
+        job.height = size.height;
+        job.rgb = i + 1 < jobs.size() ? rgb : std::move(rgb);
+        screenshots_.Write(std::move(job));
+    }
+}
+
+void SdlBackend::Report(const ScreenshotOutcome& outcome) {
+    if (outcome.problem.empty()) {
+        log_.Info("Screenshot written: " + outcome.path);
+        return;
+    }
+    ++screenshotFailures_;
+    log_.Error("Screenshot: cannot write '" + outcome.path + "': " + outcome.problem +
+               "; the game goes on without it.");
+}
+
+void SdlBackend::ReportScreenshots() {
+    for (const ScreenshotOutcome& outcome : screenshots_.TakeOutcomes()) {
+        Report(outcome);
+    }
+}
+
+void SdlBackend::FinishScreenshots() {
+    screenshots_.Finish();
+    ReportScreenshots();
 }
 
 } // namespace dw

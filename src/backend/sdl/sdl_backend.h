@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/sdl/scene_painter.h"
+#include "backend/sdl/screenshot_writer.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_input_mapper.h"
 #include "backend/sdl/sdl_window.h"
@@ -9,11 +10,14 @@
 #include "platform/runtime.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dw {
 
+class Log;
 class Scene;
 
 struct SdlBackendOptions {
@@ -29,6 +33,13 @@ struct SdlBackendOptions {
 /// The windowed backend: SDL events in, the scene's pictures, text, particles
 /// and sound out, screenshots and window requests carried out. It keeps the
 /// scene's Screen equal to the window's size in pixels, from construction on.
+///
+/// Screenshots: the pixels of a frame are read on the frame thread, then
+/// encoded and written on a worker (see ScreenshotWriter); the full path of a
+/// written file, or why it could not be written, is logged in a later frame.
+/// A bare file name (Application::screenshotRequests) goes into the user's
+/// screenshot folder (see ScreenshotFolder) and must be a plain file name; a
+/// path (Application::screenshotPaths) is written exactly where it says.
 class SdlBackend : public FrameBackend {
   public:
     SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options = {});
@@ -37,15 +48,16 @@ class SdlBackend : public FrameBackend {
     ~SdlBackend() override;
 
     void PollInput(Scene& scene) override;
-    /// Paints the frame, syncs sound, writes the screenshots asked for, follows the
+    /// Paints the frame, syncs sound, takes the screenshots asked for, follows the
     /// cursor picture (Application::cursor), then presents.
     void Draw(Scene& scene) override;
 
     /// True for the frame in which the window lost the keyboard focus (held input was released then).
     bool FocusLost() const { return focusLost_; }
     bool HasFocus() const { return hasFocus_; }
-    /// Writes the frame painted so far (before it is presented) as a PNG file; false after logging an error.
-    bool SaveScreenshot(Scene& scene, const std::string& path);
+    /// Waits for every screenshot asked for so far and logs how each went.
+    void FinishScreenshots();
+    /// Screenshots refused or not written, among those already reported.
     std::size_t ScreenshotFailures() const { return screenshotFailures_; }
     const ScenePainter& Painter() const { return painter_; }
     const SdlAudio& Audio() const { return audio_; }
@@ -53,8 +65,18 @@ class SdlBackend : public FrameBackend {
   private:
     void UpdateScreen(Scene& scene);
     void UpdateCursor(const std::string& art);
+    /// Reads the frame painted so far (before it is presented) for every screenshot asked for.
+    void TakeScreenshots(Scene& scene);
+    /// Where the screenshot `request` goes, or empty after logging why it is refused.
+    std::string ScreenshotPath(const std::string& request);
+    /// The frame's pixels as rows of RGB from the top; empty with `problem` set when they cannot be read.
+    std::vector<std::uint8_t> ReadPixels(WindowSize size, std::string& problem);
+    /// Logs how one screenshot went and counts a failure.
+    void Report(const ScreenshotOutcome& outcome);
+    void ReportScreenshots();
 
     SdlWindow& window_;
+    Log& log_;
     TextureCache textures_;
     TextPainter text_;
     ScenePainter painter_;
@@ -62,9 +84,11 @@ class SdlBackend : public FrameBackend {
     SdlInputMapper input_;
     bool focusLost_ = false;
     bool hasFocus_ = true;
+    std::string screenshotFolder_;
     std::size_t screenshotFailures_ = 0;
     std::string cursorArt_;
     SDL_Cursor* cursor_ = nullptr;
+    ScreenshotWriter screenshots_; // last: it finishes its pictures before the rest goes
 };
 
 } // namespace dw

@@ -1,0 +1,76 @@
+// The game binary's fixed-frame mode (--frames K --screenshot FILE), which
+// needs no display: the file is written before the process ends, a file that
+// cannot be written makes the exit code say so, and a machine without a
+// sound device still runs the game, muted, after one warning.
+#include "window/child_process.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+struct FramesModeTest : testing::Test {
+    fs::path folder;
+    void SetUp() override {
+        folder =
+            fs::path(testing::TempDir()) / ("deepwake_frames_" + std::to_string(::getpid()) + "_" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    CommandResult RunGame(const std::string& screenshot, const char* audioDriver = "dummy") {
+        ChildEnvironment environment;
+        environment.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("SDL_AUDIODRIVER", audioDriver);
+        return RunCommand({std::string(DW_BINARY_DIR) + "/deepwake", "--frames", "20", "--size", "320x180",
+                           "--prefs", (folder / "prefs").string(), "--screenshot", screenshot},
+                          environment, (folder / "game.log").string(), milliseconds(60000));
+    }
+};
+
+TEST_F(FramesModeTest, TheScreenshotIsWrittenWhereItSaysBeforeTheGameExits) {
+    const fs::path shot = folder / "frame.png";
+    const CommandResult result = RunGame(shot.string());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 320);
+    EXPECT_EQ(picture->h, 180);
+    SDL_FreeSurface(picture);
+    EXPECT_NE(result.output.find("Screenshot written: " + shot.string()), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(shot.string() + ".tmp"));
+}
+
+TEST_F(FramesModeTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAnError) {
+    const CommandResult result = RunGame((folder / "missing" / "frame.png").string());
+    ASSERT_TRUE(result.exitCode) << result.output;
+    EXPECT_EQ(*result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Screenshot: cannot write"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("saved frame"), std::string::npos) << result.output;
+}
+
+TEST_F(FramesModeTest, WithoutASoundDeviceTheGameRunsMutedAfterOneWarning) {
+    const fs::path shot = folder / "frame.png";
+    const CommandResult result = RunGame(shot.string(), "deepwake-no-such-driver");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(shot));
+    std::size_t warnings = 0;
+    for (std::size_t at = result.output.find("no audio device"); at != std::string::npos;
+         at = result.output.find("no audio device", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << result.output;
+}
+
+} // namespace
+} // namespace dw
