@@ -7,6 +7,7 @@
 #include "content/mission_list.h"
 #include "content/obstacle_builder.h"
 #include "content/obstacle_maps.h"
+#include "content/presentation.h"
 #include "content/scene_layers.h"
 #include "content/submarine.h"
 #include "interface/gui_manager.h"
@@ -118,6 +119,7 @@ void BuildGameScene(Scene& scene) {
 
     BuildSubmarine(scene, player);
     BuildInterface(scene, gui, player, dock, sand.Object());
+    BuildPresentation(scene);
 }
 
 } // namespace dw

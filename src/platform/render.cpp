@@ -1,6 +1,7 @@
 #include "platform/render.h"
 
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace dw {
 
@@ -80,8 +81,32 @@ void Animator::Tick(float dtSec) {
 }
 
 void SoundSource::Play() {
+    Scene& scene = GetScene();
+    lengthSec_ = scene.Clips().LengthSec(clip);
+    if (lengthSec_ <= 0.0f) {
+        if (!reportedMissing_) {
+            reportedMissing_ = true;
+            GetLog().Error("SoundSource on '" + Object().Name() + "': no clip named '" + clip +
+                           "'; add it to the scene's clips before playing it.");
+        }
+        playing_ = false;
+        return;
+    }
     playing_ = true;
+    startClock_ = scene.GetTime().Clock();
     ++playCount_;
+}
+
+void SoundSource::Tick(float /*dtSec*/) {
+    if (playing_ && !loop && GetScene().GetTime().Clock() - startClock_ >= lengthSec_) {
+        playing_ = false;
+    }
+}
+
+void SoundSource::OnDeactivate() {
+    if (!loop) {
+        playing_ = false;
+    }
 }
 
 } // namespace dw

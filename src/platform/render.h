@@ -109,22 +109,32 @@ class Animator : public Component {
     bool playing_ = false;
 };
 
-/// A sound source; the backend mixes the named clip while it plays.
+/// A sound source playing a clip of the scene's library (Scene::Clips); the
+/// backend mixes what it plays. A clip that does not loop ends after its
+/// length in game time, or when the object goes inactive, with or without a
+/// sound device, so game logic that waits on IsPlaying runs the same on every
+/// backend. A loop plays until stopped (and is heard only while its object is active).
 class SoundSource : public Component {
   public:
     std::string clip;
     float volume = 1.0f;
     bool loop = false;
+    /// Plays the clip from its start, again when it plays already. A clip the
+    /// library does not hold logs one error for this source and plays nothing.
     void Play();
     void Stop() { playing_ = false; }
     bool IsPlaying() const { return playing_; }
     /// Counts plays, so a backend can start a clip again that was restarted between two frames.
     std::uint32_t PlayCount() const { return playCount_; }
-    /// Called by the backend when a clip that does not loop has finished.
-    void Finished() { playing_ = false; }
+
+    void Tick(float dtSec) override;
+    void OnDeactivate() override;
 
   private:
+    double startClock_ = 0.0;
+    float lengthSec_ = 0.0f;
     bool playing_ = false;
+    bool reportedMissing_ = false;
     std::uint32_t playCount_ = 0;
 };
 

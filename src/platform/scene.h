@@ -10,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/scene_object.h"
 #include "platform/sequence_scheduler.h"
+#include "platform/sound_clips.h"
 #include "platform/time.h"
 #include "platform/trigger_system.h"
 
@@ -76,6 +77,8 @@ class Scene {
     FramePool& Frames() { return frames_; }
     /// This frame's game events (see GameEvent).
     GameEvents& Events() { return events_; }
+    /// The sound clips that the scene's sound sources play.
+    SoundClips& Clips() { return clips_; }
     /// The preferences store, opened on first use.
     Preferences& Prefs();
 
@@ -103,6 +106,7 @@ class Scene {
     Screen screen_;
     Application app_;
     GameEvents events_;
+    SoundClips clips_;
     TriggerSystem triggers_;
     SingletonRegistry singletons_;
     std::unique_ptr<Preferences> prefs_;

@@ -3,9 +3,8 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/sound_clips.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -85,13 +84,14 @@ std::string SdlAudio::OpenDevice() {
     }
     subsystemStarted_ = true;
     SDL_AudioSpec want{};
-    want.freq = SoundBank::kSampleRate;
+    want.freq = SoundClips::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = &SdlAudio::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    // SDL converts from this format to the device's own.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         return SDL_GetError();
@@ -112,148 +112,53 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::Callback(void* self, Uint8* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
     const int frames = bytes / static_cast<int>(sizeof(float)) / audio->channels_;
-    audio->Mix(reinterpret_cast<float*>(stream), frames);
+    audio->mixer_.Mix(reinterpret_cast<float*>(stream), frames, audio->channels_);
 }
 
-void SdlAudio::Mix(float* out, int frames) {
-    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0f);
-    for (Voice& voice : voices_) {
-        if (!voice.active) {
-            continue;
-        }
-        const float gain = voice.volume * kMasterGain;
-        for (int frame = 0; frame < frames; ++frame) {
-            if (voice.position >= voice.length) {
-                if (!voice.loop || voice.length == 0) {
-                    voice.active = false;
-                    break;
-                }
-                voice.position = 0;
-            }
-            const float sample = voice.samples[voice.position++] * gain;
-            for (int channel = 0; channel < channels_; ++channel) {
-                out[frame * channels_ + channel] += sample;
-            }
-        }
-    }
-    for (int i = 0; i < frames * channels_; ++i) {
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    }
-}
-
-void SdlAudio::Advance(std::size_t frames) {
-    for (Voice& voice : voices_) {
-        if (!voice.active) {
-            continue;
-        }
-        voice.position += frames;
-        if (voice.position >= voice.length) {
-            if (voice.loop && voice.length > 0) {
-                voice.position %= voice.length;
-            } else {
-                voice.active = false;
-            }
+void SdlAudio::FindNewSources(Scene& scene) {
+    const auto& components = scene.Components();
+    for (; componentsSeen_ < components.size(); ++componentsSeen_) {
+        if (auto* source = dynamic_cast<SoundSource*>(components[componentsSeen_])) {
+            sources_.push_back(Source{source, 0, {}}); // a play before this frame counts too
         }
     }
 }
 
-int SdlAudio::FreeVoice() const {
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        if (!voices_[i].active) {
-            return static_cast<int>(i);
-        }
-    }
-    // All busy: the effect that has played longest gives way; loops are kept.
-    int oldest = -1;
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        if (!voices_[i].loop &&
-            (oldest < 0 || voices_[i].position > voices_[static_cast<std::size_t>(oldest)].position)) {
-            oldest = static_cast<int>(i);
-        }
-    }
-    return oldest;
-}
-
-void SdlAudio::Start(Source& entry) {
-    const SoundSource& source = *entry.source;
-    if (!bank_.Knows(source.clip) &&
-        std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) == unknownClips_.end()) {
-        unknownClips_.push_back(source.clip);
-        log_.Info("Sound: no clip named '" + source.clip + "'; playing the default blip.");
-    }
-    if (entry.voice < 0) {
-        entry.voice = FreeVoice();
-    }
-    if (entry.voice < 0) {
+void SdlAudio::Follow(Scene& scene, Source& entry) {
+    SoundSource& source = *entry.source;
+    const bool restarted = entry.playCount != source.PlayCount();
+    entry.playCount = source.PlayCount();
+    if (!source.IsPlaying() || !source.IsActiveAndEnabled()) {
+        mixer_.Stop(entry.voice);
         return;
     }
-    for (Source& other : sources_) {
-        if (&other != &entry && other.voice == entry.voice) {
-            other.voice = -1; // its voice was taken over
-        }
+    // A replay fades the old voice out and starts on a new one; a loop whose
+    // voice went (its object was inactive, or a newer sound took it) comes back.
+    if (restarted || (source.loop && !mixer_.IsPlaying(entry.voice))) {
+        mixer_.Stop(entry.voice);
+        const std::vector<float>* samples = scene.Clips().Samples(source.clip);
+        entry.voice = samples != nullptr
+                          ? mixer_.Start(samples->data(), samples->size(), source.volume, source.loop)
+                          : VoiceHandle{};
     }
-    const std::vector<float>& samples = bank_.Clip(source.clip);
-    Voice& voice = voices_[static_cast<std::size_t>(entry.voice)];
-    voice.samples = samples.data();
-    voice.length = samples.size();
-    voice.position = 0;
-    voice.loop = source.loop;
-    voice.active = true;
+    mixer_.SetVolume(entry.voice, source.volume);
+    mixer_.SetLoop(entry.voice, source.loop);
 }
 
-void SdlAudio::Classify(Scene& scene) {
-    const auto& components = scene.Components();
-    for (; classified_ < components.size(); ++classified_) {
-        if (auto* source = dynamic_cast<SoundSource*>(components[classified_])) {
-            sources_.push_back(Source{source, 0, -1});
-        }
+void SdlAudio::Sync(Scene& scene) {
+    if (device_ == 0) {
+        return;
     }
-}
-
-void SdlAudio::Sync(Scene& scene, float dtSec) {
-    Classify(scene);
+    FindNewSources(scene);
     DeviceLock lock(device_);
-    if (device_ == 0 && dtSec > 0.0f) {
-        Advance(static_cast<std::size_t>(dtSec * static_cast<float>(SoundBank::kSampleRate)));
-    }
     for (Source& entry : sources_) {
-        SoundSource& source = *entry.source;
-        Voice* voice = entry.voice >= 0 ? &voices_[static_cast<std::size_t>(entry.voice)] : nullptr;
-        if (voice != nullptr && !voice->active) {
-            entry.voice = -1; // the clip reached its end
-            voice = nullptr;
-        }
-        const bool restarted = entry.playCount != source.PlayCount();
-        entry.playCount = source.PlayCount();
-        const bool audible = source.IsPlaying() && source.IsActiveAndEnabled();
-        if (!audible) {
-            if (voice != nullptr) {
-                voice->active = false;
-                entry.voice = -1;
-            }
-            // A one-shot clip cut off by its object going inactive has ended; a loop starts again on return.
-            if (source.IsPlaying() && !source.loop) {
-                source.Finished();
-            }
-            continue;
-        }
-        if (restarted || (voice == nullptr && source.loop)) {
-            Start(entry);
-            voice = entry.voice >= 0 ? &voices_[static_cast<std::size_t>(entry.voice)] : nullptr;
-        }
-        if (voice == nullptr) {
-            source.Finished(); // ended, or its voice went to a newer sound
-            continue;
-        }
-        voice->volume = std::clamp(source.volume, 0.0f, 1.0f);
-        voice->loop = source.loop;
+        Follow(scene, entry);
     }
 }
 
 std::size_t SdlAudio::ActiveVoices() const {
     DeviceLock lock(device_);
-    return static_cast<std::size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.active; }));
+    return mixer_.ActiveVoices();
 }
 
 } // namespace dw

@@ -56,6 +56,10 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
+    // Clips are made while the scene is built, never in a frame, and only when they can be heard.
+    if (audio_.IsOpen()) {
+        scene.Clips().MakeSamples();
+    }
     UpdateScreen(scene);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(&window.Renderer(), &info);
@@ -133,7 +137,7 @@ void SdlBackend::PollInput(Scene& scene) {
 
 void SdlBackend::Draw(Scene& scene) {
     painter_.Paint(scene);
-    audio_.Sync(scene, scene.GetTime().DeltaTime());
+    audio_.Sync(scene);
     TakeScreenshots(scene);
     ReportScreenshots();
     UpdateCursor(scene.GetApp().cursor);

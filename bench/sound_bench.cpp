@@ -1,0 +1,63 @@
+// What the game's sound costs: synthesising every clip once (done while the
+// scene is built, before the first frame, and only when a sound device is
+// open), and mixing one audio block on the audio thread.
+#include "content/music_loop.h"
+#include "content/sound_recipes.h"
+#include "platform/sound_clips.h"
+
+#ifdef DW_HAS_SDL
+#include "backend/sdl/voice_mixer.h"
+#endif
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+void BM_Sound_MakeAllClips(benchmark::State& state) {
+    double seconds = 0.0;
+    for (auto _ : state) {
+        dw::SoundClips clips;
+        dw::AddSoundClips(clips);
+        clips.MakeSamples();
+        benchmark::DoNotOptimize(clips.Samples(dw::SoundNames::kMusic)->data());
+        seconds = 0.0;
+        for (std::size_t i = 0; i < clips.Count(); ++i) {
+            seconds += clips.LengthSec(clips.Name(i));
+        }
+    }
+    state.counters["seconds_of_sound"] = seconds;
+}
+BENCHMARK(BM_Sound_MakeAllClips)->Unit(benchmark::kMillisecond);
+
+void BM_Sound_MakeMusic(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<float> music(static_cast<std::size_t>(dw::kMusicLengthSec * dw::SoundClips::kSampleRate),
+                                 0.0f);
+        dw::MusicLoop(music);
+        benchmark::DoNotOptimize(music.data());
+    }
+}
+BENCHMARK(BM_Sound_MakeMusic)->Unit(benchmark::kMillisecond);
+
+#ifdef DW_HAS_SDL
+/// One 1024-frame stereo block (23 ms of sound at 44.1 kHz) with `voices` clips playing.
+void BM_Sound_MixBlock(benchmark::State& state) {
+    dw::SoundClips clips;
+    dw::AddSoundClips(clips);
+    clips.MakeSamples();
+    const std::vector<float>& music = *clips.Samples(dw::SoundNames::kMusic);
+    dw::VoiceMixer mixer;
+    for (int i = 0; i < state.range(0); ++i) {
+        mixer.Start(music.data(), music.size(), 0.5f, true);
+    }
+    std::vector<float> block(2 * 1024);
+    for (auto _ : state) {
+        mixer.Mix(block.data(), 1024, 2);
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BM_Sound_MixBlock)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+#endif
+
+} // namespace

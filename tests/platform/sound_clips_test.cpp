@@ -1,0 +1,115 @@
+#include "backend/headless/headless_backend.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/sound_clips.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace dw {
+namespace {
+
+int gRecipeRuns = 0;
+
+void Ramp(std::vector<float>& samples) {
+    ++gRecipeRuns;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(i) / static_cast<float>(samples.size());
+    }
+}
+
+TEST(SoundClipsTest, LengthsAreKnownAtOnceAndSamplesAreMadeOnceWhenAsked) {
+    gRecipeRuns = 0;
+    SoundClips clips;
+    clips.Add("blip", 0.25f, &Ramp);
+    EXPECT_TRUE(clips.Has("blip"));
+    EXPECT_FLOAT_EQ(clips.LengthSec("blip"), 0.25f);
+    EXPECT_EQ(clips.LengthSec("other"), 0.0f);
+    EXPECT_EQ(clips.Samples("blip"), nullptr);
+    EXPECT_EQ(gRecipeRuns, 0) << "nothing is synthesised before a backend asks";
+
+    clips.MakeSamples();
+    const std::vector<float>* blip = clips.Samples("blip");
+    ASSERT_NE(blip, nullptr);
+    EXPECT_EQ(blip->size(), static_cast<std::size_t>(SoundClips::kSampleRate / 4));
+    EXPECT_GT(blip->back(), 0.99f);
+    const float* samples = blip->data();
+
+    // Clips added later are made as they come, and earlier buffers stay where they are.
+    for (int i = 0; i < 20; ++i) {
+        clips.Add("later" + std::to_string(i), 0.01f, &Ramp);
+    }
+    clips.MakeSamples();
+    EXPECT_EQ(gRecipeRuns, 21);
+    EXPECT_EQ(clips.Samples("blip")->data(), samples);
+    EXPECT_NE(clips.Samples("later7"), nullptr);
+    EXPECT_EQ(clips.Samples("missing"), nullptr);
+}
+
+/// A scene with a 0.5 s clip, stepped at a fixed 1/60 s.
+struct SourceScene : testing::Test {
+    Scene scene;
+    HeadlessRunner runner{scene};
+    SoundSource& Source(const char* clip, bool loop) {
+        auto& source = scene.CreateObject(clip).AddComponent<SoundSource>();
+        source.clip = clip;
+        source.loop = loop;
+        return source;
+    }
+    SourceScene() { scene.Clips().Add("half", 0.5f, &Ramp); }
+};
+
+TEST_F(SourceScene, AClipEndsAfterItsLengthInGameTimeAndALoopPlaysOn) {
+    SoundSource& once = Source("half", false);
+    SoundSource& loop = Source("half", true);
+    runner.Step();
+    once.Play();
+    loop.Play();
+    // Played in frame 1: 0.5 s have passed in frame 31.
+    runner.RunFrames(29);
+    EXPECT_TRUE(once.IsPlaying());
+    runner.Step();
+    EXPECT_FALSE(once.IsPlaying());
+    runner.RunFrames(300);
+    EXPECT_TRUE(loop.IsPlaying());
+    loop.Stop();
+    EXPECT_FALSE(loop.IsPlaying());
+}
+
+TEST_F(SourceScene, AReplayStartsTheClipsTimeAgain) {
+    SoundSource& once = Source("half", false);
+    runner.Step();
+    once.Play();
+    runner.RunFrames(20);
+    once.Play();
+    runner.RunFrames(20);
+    EXPECT_TRUE(once.IsPlaying()) << "40 frames after the first play, 20 after the second";
+    EXPECT_EQ(once.PlayCount(), 2u);
+    runner.RunFrames(10);
+    EXPECT_FALSE(once.IsPlaying());
+}
+
+TEST_F(SourceScene, GoingInactiveEndsAClipButNotALoop) {
+    SoundSource& once = Source("half", false);
+    SoundSource& loop = Source("half", true);
+    runner.Step();
+    once.Play();
+    loop.Play();
+    once.Object().SetActive(false);
+    loop.Object().SetActive(false);
+    EXPECT_FALSE(once.IsPlaying());
+    EXPECT_TRUE(loop.IsPlaying());
+}
+
+TEST_F(SourceScene, AnUnknownClipIsReportedOnceAndPlaysNothing) {
+    SoundSource& odd = Source("kazoo", false);
+    runner.Step();
+    odd.Play();
+    odd.Play();
+    EXPECT_FALSE(odd.IsPlaying());
+    EXPECT_EQ(odd.PlayCount(), 0u);
+    EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Error, "no clip named 'kazoo'"), 1u);
+}
+
+} // namespace
+} // namespace dw
