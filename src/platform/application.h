@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math.h"
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -17,9 +19,16 @@ inline std::string FormatFixedTime(const char* format) {
     return std::string(text, length);
 }
 
+/// How the backend shows the pointer cursor's picture.
+enum class CursorMode {
+    Auto = 0,          // the system draws it where it can (a hardware cursor)
+    ForceSoftware = 1, // the game draws it into every frame
+};
+
 /// Application-level requests that a backend carries out between frames.
 struct Application {
     bool quitRequested = false;
+    /// Frames per second the real-time loop aims for; 0 or less gives its default.
     int targetFrameRate = 60;
     /// Screenshots asked for this frame by bare file name; the backend writes
     /// them into the user's screenshot folder, refuses a name that is not a
@@ -36,6 +45,9 @@ struct Application {
     /// Set by the backend when the window loses the keyboard focus; the
     /// interface answers it (the run pauses) and clears it.
     bool focusLost = false;
+    /// The point of the cursor picture that is the pointer's tip, in pixels from its top-left corner.
+    Vec2 cursorHotSpot{};
+    CursorMode cursorMode = CursorMode::Auto;
 };
 
 } // namespace dw

@@ -262,6 +262,28 @@ TEST_F(SdlScenePainterTest, CursorFollowsTheAppAndMissingCursorArtWarnsOnce) {
     EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "pointer.svg"), 0u);
 }
 
+TEST_F(SdlScenePainterTest, ASoftwareCursorIsDrawnWithItsHotSpotAtTheMouse) {
+    WriteArt("pointer", kWhiteSquareSvg);
+    StartBackend();
+    scene->GetApp().cursor = "pointer";
+    scene->GetApp().cursorHotSpot = {8.0f, 4.0f};
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 100;
+    move.motion.y = 50;
+    SDL_PushEvent(&move);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(110, 60), 0x000000u) << "the system draws an automatic cursor, not the frame";
+
+    scene->GetApp().cursorMode = CursorMode::ForceSoftware;
+    ASSERT_NE(Frame(), nullptr);
+    // The 32-pixel picture's top-left corner sits 8 left of and 4 above the mouse.
+    EXPECT_EQ(Pixel(93, 47), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(122, 76), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(90, 44), 0x000000u);
+    EXPECT_EQ(Pixel(126, 80), 0x000000u);
+}
+
 TEST(ViewTransformTest, NothingIsVisibleWithoutHeight) {
     struct ViewCase {
         int width, height;

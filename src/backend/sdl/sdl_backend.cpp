@@ -76,26 +76,49 @@ SdlBackend::~SdlBackend() {
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_FreeCursor(cursor_);
     }
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
-void SdlBackend::UpdateCursor(const std::string& art) {
-    if (art == cursorArt_) {
+void SdlBackend::UpdateCursor(const Application& app) {
+    if (app.cursor == cursorArt_ && app.cursorHotSpot == cursorHotSpot_ && app.cursorMode == cursorMode_) {
         return;
     }
-    cursorArt_ = art;
+    cursorArt_ = app.cursor;
+    cursorHotSpot_ = app.cursorHotSpot;
+    cursorMode_ = app.cursorMode;
     SDL_Cursor* previous = cursor_;
     cursor_ = nullptr;
-    if (!art.empty()) {
-        // The picture's top-left corner is the pointer's tip; missing art keeps the system cursor.
-        if (SDL_Surface* picture = textures_.RasteriseSurface(art, kCursorPixels)) {
-            cursor_ = SDL_CreateColorCursor(picture, 0, 0);
+    const bool software = cursorMode_ == CursorMode::ForceSoftware && !cursorArt_.empty();
+    if (!cursorArt_.empty() && !software) {
+        // Missing art keeps the system cursor.
+        if (SDL_Surface* picture = textures_.RasteriseSurface(cursorArt_, kCursorPixels)) {
+            cursor_ = SDL_CreateColorCursor(picture, static_cast<int>(cursorHotSpot_.x),
+                                            static_cast<int>(cursorHotSpot_.y));
             SDL_FreeSurface(picture);
         }
     }
     SDL_SetCursor(cursor_ != nullptr ? cursor_ : SDL_GetDefaultCursor());
+    SDL_ShowCursor(software ? SDL_DISABLE : SDL_ENABLE);
     if (previous != nullptr) {
         SDL_FreeCursor(previous);
     }
+}
+
+void SdlBackend::DrawSoftwareCursor(Scene& scene) {
+    if (cursorMode_ != CursorMode::ForceSoftware || cursorArt_.empty()) {
+        return;
+    }
+    const float size = static_cast<float>(kCursorPixels);
+    SDL_Texture* picture = textures_.Get(cursorArt_, size, size);
+    if (picture == nullptr) {
+        return;
+    }
+    // Input positions count from the bottom, the renderer's from the top.
+    const Vec2 mouse = scene.GetInput().MousePosition();
+    const SDL_FRect where{mouse.x - cursorHotSpot_.x,
+                          static_cast<float>(scene.GetScreen().height) - mouse.y - cursorHotSpot_.y, size,
+                          size};
+    SDL_RenderCopyF(&window_.Renderer(), picture, nullptr, &where);
 }
 
 void SdlBackend::UpdateScreen(Scene& scene) {
@@ -136,11 +159,12 @@ void SdlBackend::PollInput(Scene& scene) {
 }
 
 void SdlBackend::Draw(Scene& scene) {
+    UpdateCursor(scene.GetApp());
     painter_.Paint(scene);
+    DrawSoftwareCursor(scene);
     audio_.Sync(scene);
     TakeScreenshots(scene);
     ReportScreenshots();
-    UpdateCursor(scene.GetApp().cursor);
     SDL_RenderPresent(&window_.Renderer());
 }
 

@@ -7,6 +7,7 @@
 #include "backend/sdl/sdl_window.h"
 #include "backend/sdl/text_painter.h"
 #include "backend/sdl/texture_cache.h"
+#include "platform/application.h"
 #include "platform/runtime.h"
 
 #include <cstddef>
@@ -49,7 +50,7 @@ class SdlBackend : public FrameBackend {
 
     void PollInput(Scene& scene) override;
     /// Paints the frame, syncs sound, takes the screenshots asked for, follows the
-    /// cursor picture (Application::cursor), then presents.
+    /// cursor (Application::cursor, cursorHotSpot, cursorMode), then presents.
     void Draw(Scene& scene) override;
 
     /// True for the frame in which the window lost the keyboard focus (held input was released then).
@@ -64,7 +65,8 @@ class SdlBackend : public FrameBackend {
 
   private:
     void UpdateScreen(Scene& scene);
-    void UpdateCursor(const std::string& art);
+    void UpdateCursor(const Application& app);
+    void DrawSoftwareCursor(Scene& scene);
     /// Reads the frame painted so far (before it is presented) for every screenshot asked for.
     void TakeScreenshots(Scene& scene);
     /// Where the screenshot `request` goes, or empty after logging why it is refused.
@@ -87,6 +89,8 @@ class SdlBackend : public FrameBackend {
     std::string screenshotFolder_;
     std::size_t screenshotFailures_ = 0;
     std::string cursorArt_;
+    Vec2 cursorHotSpot_{};
+    CursorMode cursorMode_ = CursorMode::Auto;
     SDL_Cursor* cursor_ = nullptr;
     ScreenshotWriter screenshots_; // last: it finishes its pictures before the rest goes
 };
