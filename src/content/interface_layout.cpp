@@ -3,6 +3,7 @@
 #include "content/pilot_start_motion.h"
 #include "content/pose_badge.h"
 #include "content/scene_layers.h"
+#include "content/sound_recipes.h"
 #include "interface/change_avatar.h"
 #include "interface/gui_manager.h"
 #include "interface/music_manager.h"
@@ -353,7 +354,7 @@ void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager
 void BuildMusic(Scene& scene, GUIManager& gui) {
     SceneObject& object = scene.CreateObject("Music", "Manager");
     auto& source = object.AddComponent<SoundSource>();
-    source.clip = "music";
+    source.clip = SoundNames::kMusic;
     source.loop = true;
     // Silent until a run starts it: the menus are quiet.
     source.volume = 0.0f;

@@ -1,3 +1,4 @@
+#include "content/sound_recipes.h"
 #include "interface/gui_manager.h"
 #include "interface/gui_scene.h"
 #include "interface/music_manager.h"
@@ -23,9 +24,10 @@ struct MusicScene {
             prefs.Save();
         }
         ui = std::make_unique<GuiScene>(folder);
+        AddSoundClips(ui->scene.Clips());
         SceneObject& object = ui->scene.CreateObject("Music");
         source = &object.AddComponent<SoundSource>();
-        source->clip = "music";
+        source->clip = SoundNames::kMusic;
         source->volume = sourceVolume;
         music = &object.AddComponent<MusicManager>();
         button = &ui->scene.CreateObject("AudioEnabler").AddComponent<Renderer>();
