@@ -1,6 +1,7 @@
-// What the game's sound costs: synthesising every clip once (done while the
-// scene is built, before the first frame, and only when a sound device is
-// open), and mixing one audio block on the audio thread.
+// What the game's sound costs: synthesising every clip (a step a frame once a
+// sound device is open: the whole, and the largest single step, which is
+// what one frame can be charged with), and mixing one audio block on the
+// audio thread.
 #include "content/music_loop.h"
 #include "content/sound_recipes.h"
 #include "platform/sound_clips.h"
@@ -9,17 +10,31 @@
 #include "backend/sdl/voice_mixer.h"
 #endif
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <vector>
 
 namespace {
 
 void BM_Sound_MakeAllClips(benchmark::State& state) {
     double seconds = 0.0;
+    double largestStepMs = 0.0;
+    double steps = 0.0;
     for (auto _ : state) {
         dw::SoundClips clips;
         dw::AddSoundClips(clips);
-        clips.MakeSamples();
+        clips.StartMaking();
+        steps = 0.0;
+        while (true) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!clips.MakeStep()) {
+                break;
+            }
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            largestStepMs = std::max(largestStepMs, spent.count());
+            steps += 1.0;
+        }
         benchmark::DoNotOptimize(clips.Samples(dw::SoundNames::kMusic)->data());
         seconds = 0.0;
         for (std::size_t i = 0; i < clips.Count(); ++i) {
@@ -27,6 +42,8 @@ void BM_Sound_MakeAllClips(benchmark::State& state) {
         }
     }
     state.counters["seconds_of_sound"] = seconds;
+    state.counters["steps"] = steps;
+    state.counters["largest_step_ms"] = largestStepMs;
 }
 BENCHMARK(BM_Sound_MakeAllClips)->Unit(benchmark::kMillisecond);
 
@@ -34,7 +51,9 @@ void BM_Sound_MakeMusic(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<float> music(static_cast<std::size_t>(dw::kMusicLengthSec * dw::SoundClips::kSampleRate),
                                  0.0f);
-        dw::MusicLoop(music);
+        for (std::size_t step = 0; step < dw::kMusicSteps; ++step) {
+            dw::MusicLoop(music, step);
+        }
         benchmark::DoNotOptimize(music.data());
     }
 }
@@ -45,7 +64,7 @@ BENCHMARK(BM_Sound_MakeMusic)->Unit(benchmark::kMillisecond);
 void BM_Sound_MixBlock(benchmark::State& state) {
     dw::SoundClips clips;
     dw::AddSoundClips(clips);
-    clips.MakeSamples();
+    clips.MakeAll();
     const std::vector<float>& music = *clips.Samples(dw::SoundNames::kMusic);
     dw::VoiceMixer mixer;
     for (int i = 0; i < state.range(0); ++i) {

@@ -77,8 +77,11 @@ void AddArpeggio(std::vector<float>& out, int bar) {
     }
 }
 
-void AddTune(std::vector<float>& out) {
+void AddTune(std::vector<float>& out, int bar) {
     for (const Note& note : kTune) {
+        if (note.bar != bar) {
+            continue;
+        }
         Tone tone{At(note.bar, note.beat), kMusicBeatSec * (note.beats + 0.6f), NoteHz(note.midi), 0.0f,
                   0.1f};
         tone.attackSec = 0.02f;
@@ -93,13 +96,23 @@ void AddTune(std::vector<float>& out) {
 
 } // namespace
 
-void MusicLoop(std::vector<float>& samples) {
-    for (int bar = 0; bar < kMusicBars; ++bar) {
-        AddBass(samples, bar);
-        AddPad(samples, bar);
-        AddArpeggio(samples, bar);
+void MusicLoop(std::vector<float>& samples, std::size_t step) {
+    const int bar = static_cast<int>(step / 3);
+    if (bar >= kMusicBars) {
+        AddTune(samples, kMusicBars - kMusicTuneBars + static_cast<int>(step) - 3 * kMusicBars);
+        return;
     }
-    AddTune(samples);
+    switch (step % 3) {
+    case 0:
+        AddBass(samples, bar);
+        break;
+    case 1:
+        AddPad(samples, bar);
+        break;
+    default:
+        AddArpeggio(samples, bar);
+        break;
+    }
 }
 
 } // namespace dw

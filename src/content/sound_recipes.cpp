@@ -4,6 +4,7 @@
 #include "content/synth.h"
 #include "platform/sound_clips.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -109,34 +110,40 @@ void Click(Samples& s) {
     AddTone(s, {0.0f, 0.05f, 1200.0f, 900.0f, 0.25f});
 }
 
+/// An effect is made in one step.
+template <void (*Make)(Samples&)> void Whole(Samples& samples, std::size_t /*step*/) {
+    Make(samples);
+}
+
 struct Recipe {
     const char* name;
     float lengthSec;
     SoundClips::Recipe make;
+    std::size_t steps = 1;
 };
 
 const Recipe kRecipes[] = {
-    {SoundNames::kCoin, 0.3f, &Coin},
-    {SoundNames::kExplosion, 0.9f, &Explosion},
-    {SoundNames::kCrash, 0.8f, &Crash},
-    {SoundNames::kClimb, 0.22f, &Climb},
-    {SoundNames::kPickup, ArpeggioSec(4, 0.06f), &Pickup},
-    {SoundNames::kShieldUp, 0.6f, &ShieldUp},
-    {SoundNames::kShieldBreak, 0.5f, &ShieldBreak},
-    {SoundNames::kSpeed, ArpeggioSec(5, 0.04f), &Speed},
-    {SoundNames::kWave, 0.7f, &SonicWave},
-    {SoundNames::kRevive, ArpeggioSec(6, 0.08f), &Revive},
-    {SoundNames::kTorpedoWarning, 0.36f, &TorpedoWarning},
-    {SoundNames::kTorpedoLaunch, 0.5f, &TorpedoLaunch},
-    {SoundNames::kClick, 0.05f, &Click},
-    {SoundNames::kMusic, kMusicLengthSec, &MusicLoop},
+    {SoundNames::kCoin, 0.3f, &Whole<&Coin>},
+    {SoundNames::kExplosion, 0.9f, &Whole<&Explosion>},
+    {SoundNames::kCrash, 0.8f, &Whole<&Crash>},
+    {SoundNames::kClimb, 0.22f, &Whole<&Climb>},
+    {SoundNames::kPickup, ArpeggioSec(4, 0.06f), &Whole<&Pickup>},
+    {SoundNames::kShieldUp, 0.6f, &Whole<&ShieldUp>},
+    {SoundNames::kShieldBreak, 0.5f, &Whole<&ShieldBreak>},
+    {SoundNames::kSpeed, ArpeggioSec(5, 0.04f), &Whole<&Speed>},
+    {SoundNames::kWave, 0.7f, &Whole<&SonicWave>},
+    {SoundNames::kRevive, ArpeggioSec(6, 0.08f), &Whole<&Revive>},
+    {SoundNames::kTorpedoWarning, 0.36f, &Whole<&TorpedoWarning>},
+    {SoundNames::kTorpedoLaunch, 0.5f, &Whole<&TorpedoLaunch>},
+    {SoundNames::kClick, 0.05f, &Whole<&Click>},
+    {SoundNames::kMusic, kMusicLengthSec, &MusicLoop, kMusicSteps},
 };
 
 } // namespace
 
 void AddSoundClips(SoundClips& clips) {
     for (const Recipe& recipe : kRecipes) {
-        clips.Add(recipe.name, recipe.lengthSec, recipe.make);
+        clips.Add(recipe.name, recipe.lengthSec, recipe.make, recipe.steps);
     }
 }
 

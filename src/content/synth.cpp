@@ -82,20 +82,47 @@ class Glide {
         : wave_(wave), step_(hz / kRate),
           stepStep_((endHz - hz) / kRate / std::max<double>(1.0, static_cast<double>(count))) {}
     void Next(Block& out) {
-        for (float& sample : out) {
-            const double turns = n_ * step_ + stepStep_ * n_ * (n_ - 1.0) * 0.5;
-            n_ += 1.0;
-            if (wave_ == synth::Wave::Sine) {
-                sample = static_cast<float>(std::sin(kTwoPi * turns));
-            } else {
-                // The phase only grows from 0, so truncating gives its whole turns.
-                const double f = turns - static_cast<double>(static_cast<std::int64_t>(turns));
-                sample = static_cast<float>(4.0 * std::fabs(f - 0.5) - 1.0);
-            }
+        if (wave_ == synth::Wave::Sine) {
+            Sines(out);
+        } else {
+            Triangles(out);
         }
+        n_ += static_cast<double>(kBlock);
     }
 
   private:
+    /// The phase in turns after `n` samples.
+    double Turns(double n) const { return n * step_ + stepStep_ * n * (n - 1.0) * 0.5; }
+
+    // Within a block the frequency barely moves: each block starts at its
+    // exact phase and turns at its middle's rate, which puts no sample more
+    // than a millionth of a turn off, for one sine call a block.
+    void Sines(Block& out) const {
+        const double start = kTwoPi * Turns(n_);
+        const double rate = kTwoPi * (Turns(n_ + kBlock * 0.5 + 0.5) - Turns(n_ + kBlock * 0.5 - 0.5));
+        double c = std::cos(start);
+        double s = std::sin(start);
+        const double stepC = std::cos(rate);
+        const double stepS = std::sin(rate);
+        for (float& sample : out) {
+            sample = static_cast<float>(s);
+            const double turned = c * stepC - s * stepS;
+            s = s * stepC + c * stepS;
+            c = turned;
+        }
+    }
+
+    void Triangles(Block& out) const {
+        double n = n_;
+        for (float& sample : out) {
+            const double turns = Turns(n);
+            n += 1.0;
+            // The phase only grows from 0, so truncating gives its whole turns.
+            const double f = turns - static_cast<double>(static_cast<std::int64_t>(turns));
+            sample = static_cast<float>(4.0 * std::fabs(f - 0.5) - 1.0);
+        }
+    }
+
     synth::Wave wave_;
     double step_;
     double stepStep_;

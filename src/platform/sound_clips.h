@@ -9,29 +9,37 @@ namespace dw {
 
 /// The scene's sound clips by name: mono samples at kSampleRate in [-1, 1].
 /// Content adds every clip as a recipe with its length while it builds the
-/// scene. A clip's length is known at once; its samples are made once, and
-/// only after a backend that plays sound has asked for them (MakeSamples), so
-/// a run without sound spends nothing on synthesis, and how long a source
-/// plays never depends on the backend.
+/// scene; a clip's length is known at once, so how long a source plays never
+/// depends on the backend. The samples are made only once a backend that
+/// plays sound asks for them (StartMaking), so a run without sound spends
+/// nothing on synthesis, and they are made a small step at a time
+/// (MakeStep, once a frame), so that no frame waits long for them and the
+/// first frame comes up at once. A clip is heard once it is whole.
 class SoundClips {
   public:
     static constexpr int kSampleRate = 44100;
-    /// Fills a clip's buffer, which holds the clip's length in zeros when it is called.
-    using Recipe = void (*)(std::vector<float>& samples);
+    /// Makes part `step` (0 to the clip's steps - 1) of a clip into its buffer,
+    /// which holds the clip's length in zeros before the first step.
+    using Recipe = void (*)(std::vector<float>& samples, std::size_t step);
 
-    /// Adds clip `name` of `lengthSec` (above 0). A name already held is a
-    /// content fault: it logs nothing here and keeps the first clip (see Has).
-    void Add(std::string name, float lengthSec, Recipe recipe);
+    /// Adds clip `name` of `lengthSec` (above 0), made in `steps` steps. A name
+    /// already held is a content fault: the first clip of that name stays.
+    void Add(std::string name, float lengthSec, Recipe recipe, std::size_t steps = 1);
     bool Has(std::string_view name) const;
     /// Seconds of the clip; 0 for a name the library does not hold.
     float LengthSec(std::string_view name) const;
 
-    /// Makes the samples of every clip held now, and from now on of every clip
-    /// as it is added. Call it while the scene is built, before its first frame.
-    void MakeSamples();
-    bool MakesSamples() const { return makeSamples_; }
-    /// The clip's samples; nullptr for an unknown name or before MakeSamples.
-    /// A buffer never moves once made, so a mixer may keep pointing into it.
+    /// From now on MakeStep makes the clips, in the order they were added.
+    void StartMaking() { making_ = true; }
+    bool IsMaking() const { return making_; }
+    /// Makes the next step of the first clip not yet whole; false when there
+    /// is none left (or making has not started).
+    bool MakeStep();
+    /// Makes everything that is left at once.
+    void MakeAll();
+    /// The clip's samples once it is whole; nullptr for an unknown name, or
+    /// while it is being made. A buffer never moves once whole, so a mixer may
+    /// keep pointing into it.
     const std::vector<float>* Samples(std::string_view name) const;
 
     std::size_t Count() const { return clips_.size(); }
@@ -42,13 +50,15 @@ class SoundClips {
         std::string name;
         std::size_t length; // samples
         Recipe recipe;
-        std::vector<float> samples; // empty until made
+        std::size_t steps;
+        std::size_t made = 0;       // steps made
+        std::vector<float> samples; // sized at the first step
     };
     const Clip* Find(std::string_view name) const;
-    static void Make(Clip& clip);
 
     std::vector<Clip> clips_;
-    bool makeSamples_ = false;
+    std::size_t next_ = 0; // the first clip not yet whole
+    bool making_ = false;
 };
 
 } // namespace dw

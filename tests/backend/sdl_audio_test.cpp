@@ -11,7 +11,7 @@
 namespace dw {
 namespace {
 
-void Tone(std::vector<float>& samples) {
+void Tone(std::vector<float>& samples, std::size_t /*step*/) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = 0.2f * static_cast<float>(i % 100) / 100.0f;
     }
@@ -36,7 +36,7 @@ TEST_F(SdlAudioTest, WithoutAnAudioDeviceTheGameWarnsOnceAndSourcesStillEndOnTim
     AddClips();
     StartBackend();
     EXPECT_FALSE(backend->Audio().IsOpen());
-    EXPECT_FALSE(scene->Clips().MakesSamples()) << "nothing to synthesise for a muted game";
+    EXPECT_FALSE(scene->Clips().IsMaking()) << "nothing to synthesise for a muted game";
 
     SoundSource& beep = Source("beep");
     SoundSource& loop = Source("loop", true);
@@ -58,21 +58,25 @@ TEST_F(SdlAudioTest, WithoutAnAudioDeviceTheGameWarnsOnceAndSourcesStillEndOnTim
     EXPECT_TRUE(scene->GetLog().Contains(LogLevel::Warning, "the game runs muted"));
 }
 
-TEST_F(SdlAudioTest, WithADeviceClipsAreMadeAtStartAndPlayingSourcesGetVoices) {
+TEST_F(SdlAudioTest, WithADeviceClipsAreMadeAStepAFrameAndALoopPlayedEarlyStartsOnceItsClipIsWhole) {
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
     audio = true;
     AddClips();
     StartBackend();
     ASSERT_TRUE(backend->Audio().IsOpen()) << "SDL's dummy audio driver opens without a sound card";
-    EXPECT_TRUE(scene->Clips().MakesSamples());
-    ASSERT_NE(scene->Clips().Samples("beep"), nullptr);
+    EXPECT_TRUE(scene->Clips().IsMaking());
+    EXPECT_EQ(scene->Clips().Samples("beep"), nullptr) << "nothing is made before the first frame";
 
     SoundSource& loop = Source("loop", true);
     SoundSource& unheard = Source("beep");
     runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_NE(scene->Clips().Samples("beep"), nullptr);
+    EXPECT_EQ(scene->Clips().Samples("loop"), nullptr);
     loop.Play();
     unheard.Play();
     unheard.Object().SetActive(false);
+    runtime->StepFrame(1.0f / 60.0f);
+    EXPECT_EQ(backend->Audio().ActiveVoices(), 0u) << "the loop's clip was not whole yet";
     runtime->StepFrame(1.0f / 60.0f);
     EXPECT_EQ(backend->Audio().ActiveVoices(), 1u) << "the loop plays; the inactive object's clip does not";
     EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "Sound:"), 0u);
@@ -81,6 +85,7 @@ TEST_F(SdlAudioTest, WithADeviceClipsAreMadeAtStartAndPlayingSourcesGetVoices) {
 TEST(SdlAudioMutedTest, AMutedAudioIgnoresTheScene) {
     Scene scene;
     scene.Clips().Add("beep", 0.25f, &Tone);
+    scene.Clips().MakeAll();
     SdlAudio muted(scene.GetLog(), false);
     auto& source = scene.CreateObject("Beep").AddComponent<SoundSource>();
     source.clip = "beep";

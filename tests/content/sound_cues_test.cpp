@@ -154,6 +154,7 @@ TEST(SoundCuesInTheGameTest, ARunSoundsItsClimbsPickupsAndShieldWithNoSamplesMad
     EXPECT_EQ(Plays(scene, SoundNames::kCrash), 0u);
     // Headless, every clip's length is known and none is synthesised.
     EXPECT_GT(scene.Clips().LengthSec(SoundNames::kMusic), 10.0f);
+    EXPECT_FALSE(scene.Clips().IsMaking());
     EXPECT_EQ(scene.Clips().Samples(SoundNames::kMusic), nullptr);
     EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Error, "no clip named"), 0u);
 }

@@ -16,7 +16,7 @@ const SoundClips& Clips() {
     static const SoundClips clips = [] {
         SoundClips made;
         AddSoundClips(made);
-        made.MakeSamples();
+        made.MakeAll();
         return made;
     }();
     return clips;

@@ -11,36 +11,61 @@ namespace {
 
 int gRecipeRuns = 0;
 
-void Ramp(std::vector<float>& samples) {
+/// Fills the third of the buffer that `step` (0 to 2) makes with step + 1.
+void Thirds(std::vector<float>& samples, std::size_t step) {
+    ++gRecipeRuns;
+    const std::size_t third = samples.size() / 3;
+    for (std::size_t i = step * third; i < (step + 1) * third; ++i) {
+        samples[i] = static_cast<float>(step + 1);
+    }
+}
+
+void Ramp(std::vector<float>& samples, std::size_t /*step*/) {
     ++gRecipeRuns;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<float>(i) / static_cast<float>(samples.size());
     }
 }
 
-TEST(SoundClipsTest, LengthsAreKnownAtOnceAndSamplesAreMadeOnceWhenAsked) {
+TEST(SoundClipsTest, LengthsAreKnownAtOnceAndClipsAreMadeAStepAFrameOnlyOnceAsked) {
     gRecipeRuns = 0;
     SoundClips clips;
     clips.Add("blip", 0.25f, &Ramp);
+    clips.Add("long", 0.3f, &Thirds, 3);
     EXPECT_TRUE(clips.Has("blip"));
     EXPECT_FLOAT_EQ(clips.LengthSec("blip"), 0.25f);
+    EXPECT_FLOAT_EQ(clips.LengthSec("long"), 0.3f);
     EXPECT_EQ(clips.LengthSec("other"), 0.0f);
+    EXPECT_FALSE(clips.MakeStep()) << "nothing is synthesised before a backend asks";
     EXPECT_EQ(clips.Samples("blip"), nullptr);
-    EXPECT_EQ(gRecipeRuns, 0) << "nothing is synthesised before a backend asks";
+    EXPECT_EQ(gRecipeRuns, 0);
 
-    clips.MakeSamples();
+    clips.StartMaking();
+    ASSERT_TRUE(clips.MakeStep());
     const std::vector<float>* blip = clips.Samples("blip");
     ASSERT_NE(blip, nullptr);
     EXPECT_EQ(blip->size(), static_cast<std::size_t>(SoundClips::kSampleRate / 4));
     EXPECT_GT(blip->back(), 0.99f);
-    const float* samples = blip->data();
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(clips.MakeStep());
+        EXPECT_EQ(clips.Samples("long"), nullptr) << "a clip is heard only once it is whole";
+    }
+    ASSERT_TRUE(clips.MakeStep());
+    const std::vector<float>* whole = clips.Samples("long");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->front(), 1.0f);
+    EXPECT_EQ((*whole)[whole->size() / 2], 2.0f);
+    EXPECT_EQ((*whole)[whole->size() - 2], 3.0f);
+    EXPECT_FALSE(clips.MakeStep());
+    EXPECT_EQ(gRecipeRuns, 4);
 
-    // Clips added later are made as they come, and earlier buffers stay where they are.
+    // Clips added later are made after the others, and whole buffers stay where they are.
+    const float* samples = blip->data();
     for (int i = 0; i < 20; ++i) {
         clips.Add("later" + std::to_string(i), 0.01f, &Ramp);
     }
-    clips.MakeSamples();
-    EXPECT_EQ(gRecipeRuns, 21);
+    clips.MakeAll();
+    EXPECT_EQ(gRecipeRuns, 24);
     EXPECT_EQ(clips.Samples("blip")->data(), samples);
     EXPECT_NE(clips.Samples("later7"), nullptr);
     EXPECT_EQ(clips.Samples("missing"), nullptr);

@@ -56,9 +56,9 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
-    // Clips are made while the scene is built, never in a frame, and only when they can be heard.
+    // Clips are made only when they can be heard, a step a frame (see Draw).
     if (audio_.IsOpen()) {
-        scene.Clips().MakeSamples();
+        scene.Clips().StartMaking();
     }
     UpdateScreen(scene);
     SDL_RendererInfo info{};
@@ -163,6 +163,7 @@ void SdlBackend::Draw(Scene& scene) {
     painter_.Paint(scene);
     DrawSoftwareCursor(scene);
     audio_.Sync(scene);
+    scene.Clips().MakeStep();
     TakeScreenshots(scene);
     ReportScreenshots();
     SDL_RenderPresent(&window_.Renderer());

@@ -49,8 +49,9 @@ class SdlBackend : public FrameBackend {
     ~SdlBackend() override;
 
     void PollInput(Scene& scene) override;
-    /// Paints the frame, syncs sound, takes the screenshots asked for, follows the
-    /// cursor (Application::cursor, cursorHotSpot, cursorMode), then presents.
+    /// Paints the frame, syncs sound and makes the next step of the scene's
+    /// clips, takes the screenshots asked for, follows the cursor
+    /// (Application::cursor, cursorHotSpot, cursorMode), then presents.
     void Draw(Scene& scene) override;
 
     /// True for the frame in which the window lost the keyboard focus (held input was released then).
