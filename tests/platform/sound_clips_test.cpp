@@ -71,25 +71,30 @@ TEST(SoundClipsTest, LengthsAreKnownAtOnceAndClipsAreMadeAStepAFrameOnlyOnceAske
     EXPECT_EQ(clips.Samples("missing"), nullptr);
 }
 
-/// A scene with a 0.5 s clip, stepped at a fixed 1/60 s.
+/// A scene with a 0.5 s clip, a source playing it once and one looping it, stepped at a fixed 1/60 s.
 struct SourceScene : testing::Test {
     Scene scene;
     HeadlessRunner runner{scene};
-    SoundSource& Source(const char* clip, bool loop) {
+    SoundSource& once = Source("half", false);
+    SoundSource& loop = Source("half", true);
+
+    SourceScene() { scene.Clips().Add("half", 0.5f, &Ramp); }
+    SoundSource& Source(const char* clip, bool looping) {
         auto& source = scene.CreateObject(clip).AddComponent<SoundSource>();
         source.clip = clip;
-        source.loop = loop;
+        source.loop = looping;
         return source;
     }
-    SourceScene() { scene.Clips().Add("half", 0.5f, &Ramp); }
+    /// Plays both in frame 1.
+    void PlayBoth() {
+        runner.Step();
+        once.Play();
+        loop.Play();
+    }
 };
 
 TEST_F(SourceScene, AClipEndsAfterItsLengthInGameTimeAndALoopPlaysOn) {
-    SoundSource& once = Source("half", false);
-    SoundSource& loop = Source("half", true);
-    runner.Step();
-    once.Play();
-    loop.Play();
+    PlayBoth();
     // Played in frame 1: 0.5 s have passed in frame 31.
     runner.RunFrames(29);
     EXPECT_TRUE(once.IsPlaying());
@@ -102,9 +107,7 @@ TEST_F(SourceScene, AClipEndsAfterItsLengthInGameTimeAndALoopPlaysOn) {
 }
 
 TEST_F(SourceScene, AReplayStartsTheClipsTimeAgain) {
-    SoundSource& once = Source("half", false);
-    runner.Step();
-    once.Play();
+    PlayBoth();
     runner.RunFrames(20);
     once.Play();
     runner.RunFrames(20);
@@ -115,11 +118,7 @@ TEST_F(SourceScene, AReplayStartsTheClipsTimeAgain) {
 }
 
 TEST_F(SourceScene, GoingInactiveEndsAClipButNotALoop) {
-    SoundSource& once = Source("half", false);
-    SoundSource& loop = Source("half", true);
-    runner.Step();
-    once.Play();
-    loop.Play();
+    PlayBoth();
     once.Object().SetActive(false);
     loop.Object().SetActive(false);
     EXPECT_FALSE(once.IsPlaying());
