@@ -57,7 +57,7 @@ void SoundCues::Tick(float /*dtSec*/) {
 
 namespace {
 
-struct CueSpec {
+struct CueEntry {
     const char* clip;
     float volume;
     int sources; // more than one lets quick repeats overlap
@@ -65,7 +65,7 @@ struct CueSpec {
 
 // Modest volumes: a crash or explosion stands out, the climb that comes with
 // every press stays in the background.
-const CueSpec kCues[] = {
+const CueEntry kCues[] = {
     {SoundNames::kCoin, 0.3f, 3},           {SoundNames::kExplosion, 0.45f, 2},
     {SoundNames::kCrash, 0.55f, 1},         {SoundNames::kClimb, 0.12f, 1},
     {SoundNames::kPickup, 0.35f, 1},        {SoundNames::kShieldUp, 0.4f, 1},
@@ -75,7 +75,7 @@ const CueSpec kCues[] = {
     {SoundNames::kClick, 0.35f, 1},
 };
 
-struct RuleSpec {
+struct RuleEntry {
     const char* ev;
     const char* name;
     bool needsValue;
@@ -83,7 +83,7 @@ struct RuleSpec {
 };
 
 // Every hazard touched explodes; the sonic wave's value 1 says it destroyed a hazard with its explosion.
-const RuleSpec kRules[] = {
+const RuleEntry kRules[] = {
     {"coin", "", false, SoundNames::kCoin},
     {"hazard", "", false, SoundNames::kExplosion},
     {"torpedoExploded", "", false, SoundNames::kExplosion},
@@ -115,18 +115,18 @@ std::size_t CueOf(std::string_view clip) {
 SoundCues& BuildSoundCues(Scene& scene) {
     SceneObject& sounds = scene.CreateObject("Sounds", "Manager");
     auto& cues = sounds.AddComponent<SoundCues>();
-    for (const CueSpec& spec : kCues) {
-        SceneObject& holder = scene.CreateObject(spec.clip, "Sound", &sounds);
+    for (const CueEntry& entry : kCues) {
+        SceneObject& holder = scene.CreateObject(entry.clip, "Sound", &sounds);
         std::vector<SoundSource*> sources;
-        for (int i = 0; i < spec.sources; ++i) {
+        for (int i = 0; i < entry.sources; ++i) {
             auto& source = holder.AddComponent<SoundSource>();
-            source.clip = spec.clip;
-            source.volume = spec.volume;
+            source.clip = entry.clip;
+            source.volume = entry.volume;
             sources.push_back(&source);
         }
         cues.AddCue(std::move(sources));
     }
-    for (const RuleSpec& rule : kRules) {
+    for (const RuleEntry& rule : kRules) {
         cues.AddRule(rule.ev, rule.name, rule.needsValue, CueOf(rule.clip));
     }
     return cues;
