@@ -8,6 +8,8 @@
 #include "run/level_manager.h"
 #include "window/child_process.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +41,36 @@ constexpr milliseconds kCommandLimit{5000};
 constexpr milliseconds kReportLimit{30000};
 /// Frames for a slide to end, so that the next press counts (the longest slide takes 0.55 s).
 constexpr std::uint64_t kSlideFrames = 45;
+
+/// A screenshot's pixels: 8-bit RGB, rows from the top.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+ScreenImage LoadScreenImage(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) {
+        throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr) {
+        throw std::runtime_error("cannot convert " + path + ": " + SDL_GetError());
+    }
+    ScreenImage image;
+    image.width = converted->w;
+    image.height = converted->h;
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(converted->pixels) + y * converted->pitch;
+        std::copy(row, row + image.width * 3,
+                  image.rgb.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 3);
+    }
+    SDL_FreeSurface(converted);
+    return image;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path);
@@ -109,12 +141,14 @@ class GameWindowTest : public ::testing::Test {
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         environment.Set("ASAN_OPTIONS",
                         (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0");
+        environment.Set("XDG_PICTURES_DIR", PicturesFolder().string());
         game_.emplace(std::vector<std::string>{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
                                                TracePath().string()},
                       environment, (folder_ / "game.log").string());
     }
 
     fs::path PrefsFolder() const { return folder_ / "prefs"; }
+    fs::path PicturesFolder() const { return folder_ / "pictures"; }
     fs::path TracePath() const { return folder_ / "trace.jsonl"; }
 
     /// Stops the game as closing its window does, and returns its exit code.
@@ -371,6 +405,18 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
     click(places.buy);
     ASSERT_TRUE(trace.WaitForEvent("purchase")) << "the purchase did not happen" << GameLog();
+
+    // Z: a screenshot of the window, in the pictures folder, under the name the game gives it.
+    key("z");
+    ASSERT_TRUE(trace.WaitForEvent("screenshot")) << GameLog();
+    const fs::path shot = PicturesFolder() / "deepwake" / trace.All("screenshot").front().name;
+    const bool written = trace.WaitUntil([&] { return fs::exists(shot); }, milliseconds(10000));
+    EXPECT_TRUE(written) << shot << " never appeared" << GameLog();
+    if (written) {
+        const ScreenImage picture = LoadScreenImage(shot.string());
+        EXPECT_EQ(picture.width, kScreenWidth);
+        EXPECT_EQ(picture.height, kScreenHeight);
+    }
 
     EXPECT_EQ(StopGame(), 0) << "the game did not close cleanly" << GameLog();
     double banked = 0.0;
