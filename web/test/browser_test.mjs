@@ -10,6 +10,7 @@
 // Chromium is DEEPWAKE_CHROMIUM when set, else chromium on PATH.
 import assert from 'node:assert/strict';
 import { accessSync, constants, mkdirSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -295,6 +296,30 @@ async function saysWhenItCannotDraw(browser, url, out, check) {
   });
 }
 
+// The server answers only with files of its folder, and only to GET and HEAD.
+async function servesOnlyItsFolder(port, check) {
+  const ask = (method, target) => new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, method, path: target }, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => resolve({ code: response.statusCode, body }));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+  await check('the server keeps to its folder and to GET and HEAD', async () => {
+    const up = (step) => step.repeat(16); // more steps than any folder is deep
+    for (const target of [`/${up('../')}etc/passwd`, `/${up('%2e%2e/')}etc/passwd`, `/${up('..%2f')}etc%2fpasswd`,
+      '/%00index.html']) {
+      const answer = await ask('GET', target);
+      assert.notEqual(answer.code, 200, `${target} was served`);
+      assert.ok(!answer.body.includes('root:'), `${target} showed a system file`);
+    }
+    assert.equal((await ask('POST', '/index.html')).code, 405);
+    assert.equal((await ask('GET', '/')).code, 200);
+  });
+}
+
 async function main() {
   const [site, out] = process.argv.slice(2);
   if (!site || !out) {
@@ -324,6 +349,7 @@ async function main() {
     await keepsADamagedSaveAside(browser, url, check).catch(() => {});
     await showsALoadingBar(browser, url, out, check).catch(() => {});
     await saysWhenItCannotDraw(browser, url, out, check).catch(() => {});
+    await servesOnlyItsFolder(server.address().port, check).catch(() => {});
     await check('time to the first menu frame is measured', async () => {
       for (const scale of [1, 3]) {
         const ms = await firstFrameMs(browser, url, scale);
