@@ -1,16 +1,19 @@
 // deepwake: the game in a window.
 //
-//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE]
+//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE] [--no-analytics]
 //            [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]
 //
 // With --frames the game runs K frames at a fixed 1/60 s and exits, saving
 // frame K as a PNG when --screenshot is given: the same pixels every run, and
 // no display needed (the dummy video driver and the software renderer are
 // chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise). An input
-// script (the simulator's format) drives such a run frame by frame.
+// script (the simulator's format) drives such a run frame by frame, and its
+// analytics go to the simulator's provider, which writes nothing.
 #include "apps/sim/input_script.h"
 #include "apps/sim/script_player.h"
+#include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_error.h"
+#include "apps/sim/sim_options.h"
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/sdl_backend.h"
@@ -19,15 +22,19 @@
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
 #include "interface/quick_start.h"
+#include "platform/event_file_provider.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "services/kestrune_event_manager.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,7 +49,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE]\n"
+    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE] [--no-analytics]\n"
     "                [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]\n"
     "  --seed N           seed of the level generator (default 1)\n"
     "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
@@ -50,12 +57,16 @@ constexpr const char* kUsage =
     "  --start-at N       start a run after frame N, as a press on TAP TO PLAY does\n"
     "                     without the pilot's start animation\n"
     "  --trace FILE       write one JSON line per frame to FILE (the simulator's trace)\n"
+    "  --no-analytics     record no analytics events in this launch\n"
     "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
     "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
     "  --input FILE       with --frames: play an input script (the simulator's format)\n"
     "  --powerup NAME@N   with --frames: after frame N the submarine collects the pickup NAME\n"
     "                     (ExtraSpeed, Shield, SonicWave or Revive); may be given more than once\n"
     "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
+
+/// The fixed-step mode's analytics become ready where the simulator's do by default.
+constexpr std::uint64_t kFixedStepAnalyticsReadyFrame = dw::SimOptions::kDefaultAnalyticsReadyFrame;
 
 struct Options {
     std::uint64_t seed = 1;
@@ -69,6 +80,7 @@ struct Options {
     std::string tracePath;
     /// Pickups the submarine collects, each after its frame.
     std::vector<std::pair<std::string, std::uint64_t>> powerUps;
+    bool noAnalytics = false;
     bool help = false;
 };
 
@@ -92,6 +104,10 @@ Options ParseOptions(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--no-analytics") {
+            options.noAnalytics = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -167,6 +183,18 @@ void ChooseHeadlessDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
+/// Events of a played game go to the events file in the user's state folder.
+std::unique_ptr<dw::EventFileProvider> EventFile() {
+    dw::EventFileSettings settings;
+    settings.folder = dw::EventFileProvider::DefaultFolder();
+    settings.nowMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    settings.sessionId = dw::EventFileProvider::NewSessionId();
+    return std::make_unique<dw::EventFileProvider>(std::move(settings));
+}
+
 std::string AssetFolder() {
     const char* override = std::getenv("DEEPWAKE_ASSETS");
     return override != nullptr && *override != '\0' ? override : DW_ASSET_DIR;
@@ -176,6 +204,14 @@ int Run(const Options& options) {
     if (options.frames) {
         ChooseHeadlessDrivers();
     }
+    // The providers outlive the scene that sends to them.
+    std::unique_ptr<dw::EventFileProvider> eventFile;
+    std::unique_ptr<dw::SimAnalyticsProvider> fixedStepAnalytics;
+    if (!options.noAnalytics && options.frames) {
+        fixedStepAnalytics = std::make_unique<dw::SimAnalyticsProvider>(kFixedStepAnalyticsReadyFrame);
+    } else if (!options.noAnalytics) {
+        eventFile = EventFile();
+    }
     dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
     dw::SdlWindow window(options.width, options.height);
     dw::SdlBackendOptions backendOptions;
@@ -183,6 +219,10 @@ int Run(const Options& options) {
     backendOptions.realClock = !options.frames;
     dw::SdlBackend backend(window, scene, backendOptions);
     dw::BuildGameScene(scene);
+    if (eventFile || fixedStepAnalytics) {
+        dw::KestruneEventManager::Instance()->provider =
+            eventFile ? static_cast<dw::AnalyticsProvider*>(eventFile.get()) : fixedStepAnalytics.get();
+    }
     dw::Runtime runtime(scene, backend);
     // A reader may follow the trace of a game in a window while it runs, so each line is flushed.
     dw::TraceRecorder trace(options.tracePath, !options.frames);
@@ -207,6 +247,9 @@ int Run(const Options& options) {
             scene.GetApp().screenshotPaths.push_back(options.screenshot);
         }
         script.BeforeFrame(scene, frame);
+        if (fixedStepAnalytics) {
+            fixedStepAnalytics->BeforeFrame(frame);
+        }
         runtime.StepFrame(dw::kFixedDeltaSec);
         script.AfterFrame(scene, frame);
         if (!options.tracePath.empty()) {

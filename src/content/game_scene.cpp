@@ -23,6 +23,7 @@
 #include "progress/mission_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
+#include "services/kestrune_event_manager.h"
 
 namespace dw {
 
@@ -102,6 +103,7 @@ void BuildGameScene(Scene& scene) {
     scene.CreateObject("LevelManager", "Manager").AddComponent<LevelManager>();
     scene.CreateObject("MissionManager", "Manager").AddComponent<MissionManager>().missions = MissionList();
     scene.CreateObject("ResolutionManager", "Manager").AddComponent<ResolutionManager>();
+    scene.CreateObject("KestruneEventManager", "Manager").AddComponent<KestruneEventManager>();
 
     SceneObject& hangar = BuildHangar(scene);
     SceneObject& dock = BuildHangarDock(scene, hangar);

@@ -179,6 +179,12 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
 
     // About and quit confirmation contents.
     ui.Label("AboutText", e[M::kAbout], {0.0f, 30.0f, 0.0f}, "Deepwake - steer through the deep", 3.0f);
+    ui.Label("AnalyticsNote", e[M::kAbout], {0.0f, 22.0f, 0.0f},
+             "Play events are kept in a file on this device only", 2.2f);
+    gui.analyticsSetting =
+        ui.Button("AnalyticsToggle", e[M::kAbout], {0.0f, 14.0f, 0.0f}, {32.0f, 6.0f}, "ANALYTICS: ON")
+            .GetComponent<TextLabel>();
+    gui.analyticsSetting->fontSize = 2.6f;
     gui.backButtons.push_back(
         &ui.Button("BackAbout", e[M::kAbout], {0.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
     ui.Label("AreYouSureText", e[M::kAreYouSure], {0.0f, 27.0f, 0.0f}, "Quit the game?", 3.5f);

@@ -140,6 +140,8 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     /// Mission descriptions and progress, three labels per mission.
     std::array<TextLabel*, 9> missionTexts{};
     std::array<TextLabel*, 9> missionStatus{};
+    /// The about panel's analytics button label: shows whether events are recorded.
+    TextLabel* analyticsSetting = nullptr;
     /// The advertising service, when the scene has one (see AdRequests).
     AdRequests* adRequests = nullptr;
 
@@ -193,7 +195,11 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     void TriggerAreYouSure();
     /// Opens (with fresh texts) or closes the shop.
     void TriggerShop();
+    /// Opens (showing the analytics setting) or closes the about panel.
     void TriggerAboutUs();
+    /// The about panel's analytics button: switches recording off or on, saved for later launches.
+    /// Refused with a log line when this launch has no analytics (--no-analytics).
+    void ToggleAnalytics();
     /// Opens or closes the mission list; only while the shop is closed.
     void TriggerMainMissionList();
     /// Opens the top panel, or closes the mission list when it is open, or else the top panel. `arrow`
@@ -293,6 +299,8 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     /// Opens (with the music down) or closes the shop, the about panel or the quit question, sliding
     /// mainMenuElements[index] and flipping its `hidden` flag; the top panel shows while it is closed.
     void ToggleMenuPanel(std::size_t index, bool& hidden);
+    /// Writes whether analytics records into the about panel's button.
+    void ShowAnalyticsSetting();
     void Buy(std::size_t item);
     void ActivateStartPowerUp(std::size_t item);
     /// Ends a start offer that is still running and puts its buttons away (a retry or a return home).

@@ -21,7 +21,7 @@ struct ButtonEntry {
 
 /// Every button name and its action; names compare exactly. Each toggle pair ("Quit" and
 /// "BackAreYouSure", "Shop" and "Back", "AboutUs" and "BackAbout") runs one toggle.
-constexpr std::array<ButtonEntry, 24> kButtons{{
+constexpr std::array<ButtonEntry, 25> kButtons{{
     {"PauseShowButton", [](GUIManager& gui, SceneObject&) { gui.Pause(); }},
     {"Resume", [](GUIManager& gui, SceneObject&) { gui.StartSequence(gui.Resume(), "Resume"); }},
     {"Retry", [](GUIManager& gui, SceneObject&) { gui.StartSequence(gui.ShowAds(), "ShowAds"); }},
@@ -38,6 +38,7 @@ constexpr std::array<ButtonEntry, 24> kButtons{{
     {"Back", [](GUIManager& gui, SceneObject&) { gui.TriggerShop(); }},
     {"AboutUs", [](GUIManager& gui, SceneObject&) { gui.TriggerAboutUs(); }},
     {"BackAbout", [](GUIManager& gui, SceneObject&) { gui.TriggerAboutUs(); }},
+    {"AnalyticsToggle", [](GUIManager& gui, SceneObject&) { gui.ToggleAnalytics(); }},
     {"PlayTriggerer", [](GUIManager& gui, SceneObject&) { gui.StartToPlay(); }},
     {"BuySpeed", [](GUIManager& gui, SceneObject&) { gui.BuySpeed(); }},
     {"BuyShield", [](GUIManager& gui, SceneObject&) { gui.BuyShield(); }},

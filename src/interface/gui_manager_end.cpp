@@ -6,6 +6,7 @@
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
+#include "services/kestrune_event_manager.h"
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,9 @@ void GUIManager::ShowEnd() {
     }
     SaveManager::SetCoins(AddCoins(SaveManager::GetCoins(), coins));
     Report("bank", *finishMenu, coins);
+    if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
+        analytics->SendEarnVirtualCurrency();
+    }
 
     StartSequence(FadeScreen(0.4f, 0.7f));
     StartSequence(MoveMenu(finishMenu, 0.0f, 67.0f, 0.55f, false));

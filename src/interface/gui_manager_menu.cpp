@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "progress/save_manager.h"
 #include "run/player_manager.h"
+#include "services/kestrune_event_manager.h"
 
 namespace dw {
 
@@ -52,7 +53,28 @@ void GUIManager::TriggerShop() {
 }
 
 void GUIManager::TriggerAboutUs() {
+    if (aboutHidden) {
+        ShowAnalyticsSetting();
+    }
     ToggleMenuPanel(MainMenuIndex::kAbout, aboutHidden);
+}
+
+void GUIManager::ToggleAnalytics() {
+    KestruneEventManager* analytics = KestruneEventManager::Instance();
+    if (analytics == nullptr || analytics->provider == nullptr) {
+        GetLog().Info("Analytics is off for this launch; the setting cannot be changed now.");
+        return;
+    }
+    analytics->SetAllowed(!analytics->IsAllowed());
+    ShowAnalyticsSetting();
+}
+
+void GUIManager::ShowAnalyticsSetting() {
+    const KestruneEventManager* analytics = KestruneEventManager::Instance();
+    if (analyticsSetting != nullptr) {
+        analyticsSetting->text =
+            analytics != nullptr && analytics->IsRecording() ? "ANALYTICS: ON" : "ANALYTICS: OFF";
+    }
 }
 
 void GUIManager::TriggerMainMissionList() {

@@ -6,6 +6,7 @@
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 #include "run/player_manager.h"
+#include "services/kestrune_event_manager.h"
 
 #include <cmath>
 #include <cstddef>
@@ -86,6 +87,9 @@ void GUIManager::Buy(std::size_t item) {
     }
     SaveManager::SetCoins(balance - price);
     kItems[item].modifyStock(1);
+    if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
+        analytics->SendSpendVirtualCurrency();
+    }
     UpdateShop();
     GetScene().Events().Emit("purchase", "interface", kItems[item].name, price);
     GetScene().Events().Emit("balance", "interface", kItems[item].name, SaveManager::GetCoins());

@@ -5,6 +5,7 @@
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
+#include "services/kestrune_event_manager.h"
 
 #include <string>
 
@@ -367,6 +368,9 @@ void MissionManager::CountOne(MissionTemplate& mission, std::size_t i) {
 
 void MissionManager::MissionCompleted(MissionTemplate& mission, std::size_t missionID) {
     activeMissionComplete[missionID] = true;
+    if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
+        analytics->SendLevelUp();
+    }
     GetScene().Events().Emit("missionComplete", "progress", mission.description,
                              static_cast<double>(missionID + 1));
     StartSequence(GUIManager::Instance()->ShowMissionComplete(mission.description), "ShowMissionComplete");

@@ -2,6 +2,7 @@
 
 #include "apps/sim/sim_run.h"
 #include "content/scene_layers.h"
+#include "interface/gui_manager.h"
 #include "interface/quick_start.h"
 #include "level/level_generator.h"
 #include "platform/collider.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,23 @@ class EventRecorder {
     SimRun& run_;
     std::vector<SeenEvent> seen_;
 };
+
+/// Runs until the slides going on are over (presses count again), at most 2 s.
+inline void Settle(EventRecorder& recorder) {
+    for (int i = 0; i < 120 && !GUIManager::Instance()->canClick; ++i) {
+        recorder.Step();
+    }
+}
+
+/// Presses the button NAME as the script's `button` line does and runs until the slides it set off
+/// are over.
+inline void Tap(SimRun& run, EventRecorder& recorder, const std::string& name) {
+    const std::size_t before = recorder.Count("button", name);
+    run.Queue("button " + name);
+    recorder.Step(2);
+    ASSERT_EQ(recorder.Count("button", name), before + 1) << "the press on " << name << " did nothing";
+    Settle(recorder);
+}
 
 /// Starts a run at the end of frame 5 and runs it until the submarine's controls are on. With
 /// `noObstacles` the first-group trigger does nothing in this run, so no obstacle group comes.

@@ -21,22 +21,8 @@ GUIManager& Gui() {
     return *GUIManager::Instance();
 }
 
-/// Runs until the slides going on are over (presses count again), at most 2 s.
-void Settle(test::EventRecorder& recorder) {
-    for (int i = 0; i < 120 && !Gui().canClick; ++i) {
-        recorder.Step();
-    }
-}
-
-/// Presses the button NAME as the script's `button` line does and runs until the slides it set off
-/// are over.
-void Tap(SimRun& run, test::EventRecorder& recorder, const std::string& name) {
-    const std::size_t before = recorder.Count("button", name);
-    run.Queue("button " + name);
-    recorder.Step(2);
-    ASSERT_EQ(recorder.Count("button", name), before + 1) << "the press on " << name << " did nothing";
-    Settle(recorder);
-}
+using test::Settle;
+using test::Tap;
 
 /// Runs until `count` events `ev` have come since the recorder began, at most `maxFrames`; false when
 /// they never came.

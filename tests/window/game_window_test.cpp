@@ -142,6 +142,8 @@ class GameWindowTest : public ::testing::Test {
         environment.Set("ASAN_OPTIONS",
                         (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0");
         environment.Set("XDG_PICTURES_DIR", PicturesFolder().string());
+        // The game's analytics events go to the test's folder, not to the user's state folder.
+        environment.Set("XDG_STATE_HOME", StateFolder().string());
         game_.emplace(std::vector<std::string>{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
                                                TracePath().string()},
                       environment, (folder_ / "game.log").string());
@@ -149,6 +151,7 @@ class GameWindowTest : public ::testing::Test {
 
     fs::path PrefsFolder() const { return folder_ / "prefs"; }
     fs::path PicturesFolder() const { return folder_ / "pictures"; }
+    fs::path StateFolder() const { return folder_ / "state"; }
     fs::path TracePath() const { return folder_ / "trace.jsonl"; }
 
     /// Stops the game as closing its window does, and returns its exit code.
@@ -351,6 +354,8 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     StartGame();
     TraceFollower trace(TracePath());
     ASSERT_TRUE(trace.WaitFrames(3)) << "the game wrote no trace" << GameLog();
+    // Analytics drops events until it is ready, so the loop begins once it is.
+    ASSERT_TRUE(trace.WaitForEvent("analyticsReady")) << "analytics never became ready" << GameLog();
     const auto click = [&](ButtonPlaces::Point at) {
         Press({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
     };
@@ -429,12 +434,28 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     const nlohmann::json prefs = nlohmann::json::parse(saved);
     EXPECT_EQ(prefs.at("int").at("Coin ammount").get<double>(), 1500.0 + banked - price);
     EXPECT_EQ(prefs.at("int").at("Extra Speed").get<int>(), 1);
+
+    // Every analytics event the trace shows sent is in the events file, in order, and the bank and the
+    // purchase are among them.
+    std::vector<std::string> sent;
+    for (const TraceFollower::Event& event : trace.All("analyticsEvent")) {
+        sent.push_back(event.name);
+    }
+    std::vector<std::string> written;
+    std::ifstream events(StateFolder() / "deepwake" / "events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+        written.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    }
+    EXPECT_EQ(written, sent);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "earn_virtual_currency"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "spend_virtual_currency"), 1);
 }
 
 TEST(GameWithoutDisplayTest, ExitsWithAnErrorNamingXvfbRun) {
     const fs::path folder = FreshFolder("no_display");
     ChildEnvironment environment = GameEnvironment();
     environment.Unset("DISPLAY");
+    environment.Set("XDG_STATE_HOME", (folder / "state").string());
     const CommandResult result = RunCommand({GameBinary(), "--prefs", (folder / "prefs").string()},
                                             environment, (folder / "game.log").string(), milliseconds(10000));
     ASSERT_TRUE(result.exitCode) << "the game still ran after 10 s with no display:\n" << result.output;

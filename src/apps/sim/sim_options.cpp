@@ -71,6 +71,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.untilEnd = true;
             continue;
         }
+        if (option == "--no-analytics") {
+            options.noAnalytics = true;
+            continue;
+        }
         if (option.rfind("--", 0) != 0) {
             throw SimError("unexpected argument '" + option + "'");
         }
@@ -92,6 +96,11 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             ParseScreen(value, options);
         } else if (option == "--trace") {
             options.tracePath = value;
+        } else if (option == "--analytics-ready") {
+            options.analyticsReadyFrame = ParseCount(option, value);
+            if (options.analyticsReadyFrame == 0) {
+                throw SimError("--analytics-ready needs frame 1 or later");
+            }
         } else {
             throw SimError("unknown option '" + option + "'");
         }
@@ -115,7 +124,9 @@ const char* SimUsage() {
            "NAME'\n"
            "  --prefs DIR      preferences folder (default: a fresh temporary folder, removed at exit)\n"
            "  --screen WxH     screen size in pixels (default 1280x720)\n"
-           "  --trace FILE     write one JSON object per frame to FILE\n";
+           "  --trace FILE     write one JSON object per frame to FILE\n"
+           "  --analytics-ready N  the analytics check succeeds before frame N (default 60)\n"
+           "  --no-analytics   send no analytics events\n";
 }
 
 } // namespace dw

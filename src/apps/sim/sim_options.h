@@ -21,10 +21,16 @@ struct SimOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string tracePath;
+    /// No analytics provider: nothing is sent.
+    bool noAnalytics = false;
+    /// The frame before which the analytics provider's check succeeds.
+    std::uint64_t analyticsReadyFrame = kDefaultAnalyticsReadyFrame;
     bool showHelp = false;
 
     /// Frames run when neither --frames nor --until-end is given.
     static constexpr std::uint64_t kDefaultFrames = 600;
+    /// One second into the run at the default step, as a real check takes a moment.
+    static constexpr std::uint64_t kDefaultAnalyticsReadyFrame = 60;
     /// Safety cap of --until-end, in seconds of game time.
     static constexpr double kUntilEndCapSec = 1800.0;
 

@@ -7,6 +7,7 @@
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
+#include "services/kestrune_event_manager.h"
 
 #include <algorithm>
 
@@ -23,6 +24,10 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
     scene_ = std::make_unique<Scene>(SceneConfig{options_.seed, prefsFolder_, false});
     scene_->GetScreen() = Screen{options_.screenWidth, options_.screenHeight};
     BuildGameScene(*scene_);
+    if (!options_.noAnalytics) {
+        analytics_ = std::make_unique<SimAnalyticsProvider>(options_.analyticsReadyFrame);
+        KestruneEventManager::Instance()->provider = analytics_.get();
+    }
     runner_ = std::make_unique<HeadlessRunner>(*scene_, options_.dtSec);
 }
 
@@ -40,6 +45,9 @@ const char* SimRun::State() const {
 void SimRun::Step() {
     const std::uint64_t frame = Frame() + 1;
     script_.BeforeFrame(*scene_, frame);
+    if (analytics_) {
+        analytics_->BeforeFrame(frame);
+    }
     runner_->Step();
     script_.AfterFrame(*scene_, frame);
     trace_.Record(*scene_);

@@ -2,6 +2,7 @@
 
 #include "apps/sim/input_script.h"
 #include "apps/sim/script_player.h"
+#include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_options.h"
 #include "apps/sim/temp_folder.h"
 #include "apps/sim/trace_recorder.h"
@@ -73,12 +74,15 @@ class SimRun {
     const std::string& PrefsFolder() const { return prefsFolder_; }
     /// The trace line of the latest frame (also when no trace file is written).
     const std::string& LastTraceLine() const { return trace_.LastLine(); }
+    /// The run's analytics provider; none with --no-analytics.
+    const SimAnalyticsProvider* Analytics() const { return analytics_.get(); }
 
   private:
     SimOptions options_;
     ScriptPlayer script_;
     std::unique_ptr<TempFolder> tempFolder_; // outlives the scene, which keeps its store open
     std::string prefsFolder_;
+    std::unique_ptr<SimAnalyticsProvider> analytics_; // outlives the scene that sends to it
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
     TraceRecorder trace_;
