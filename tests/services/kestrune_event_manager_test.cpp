@@ -109,8 +109,8 @@ TEST(KestruneEventManagerTest, EventsBeforeTheCheckSucceedsOnItsThreadAreDropped
 
     // The continuation sets the flag on the provider's thread while frames run.
     provider.Release();
-    ASSERT_TRUE(s.runner.RunUntil([&] { return s.analytics.IsReady(); }, 100000000));
-    EXPECT_EQ(s.Events("analyticsReady").size(), 1u);
+    ASSERT_TRUE(s.runner.RunUntil([&] { return !s.Events("analyticsReady").empty(); }, 100000000));
+    EXPECT_TRUE(s.analytics.IsReady());
     EXPECT_EQ(provider.events, (std::vector<std::string>{"first_open", "session_start"}))
         << "becoming ready opens the session";
     s.runner.Step();

@@ -441,12 +441,12 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     for (const TraceFollower::Event& event : trace.All("analyticsEvent")) {
         sent.push_back(event.name);
     }
-    std::vector<std::string> written;
+    std::vector<std::string> recorded;
     std::ifstream events(StateFolder() / "deepwake" / "events.jsonl");
     for (std::string line; std::getline(events, line);) {
-        written.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+        recorded.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
     }
-    EXPECT_EQ(written, sent);
+    EXPECT_EQ(recorded, sent);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "earn_virtual_currency"), 1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "spend_virtual_currency"), 1);
 }
