@@ -411,9 +411,13 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     click(places.buy);
     ASSERT_TRUE(trace.WaitForEvent("purchase")) << "the purchase did not happen" << GameLog();
 
-    // Z: a screenshot of the window, in the pictures folder, under the name the game gives it.
-    key("z");
-    ASSERT_TRUE(trace.WaitForEvent("screenshot")) << GameLog();
+    // Z: a screenshot of the window, in the pictures folder, under the name the game gives it. The game
+    // saves while the key is held, so it is held until the game reports the screenshot: a tap whose press
+    // and release land in one frame is never seen held.
+    Press({"keydown", "z"});
+    const bool shotTaken = trace.WaitForEvent("screenshot");
+    Press({"keyup", "z"});
+    ASSERT_TRUE(shotTaken) << GameLog();
     const fs::path shot = PicturesFolder() / "deepwake" / trace.All("screenshot").front().name;
     const bool written = trace.WaitUntil([&] { return fs::exists(shot); }, milliseconds(10000));
     EXPECT_TRUE(written) << shot << " never appeared" << GameLog();
