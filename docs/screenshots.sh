@@ -27,7 +27,7 @@ for size in 1280x720 2340x1080; do
     mkdir -p "${work}/prefs-${name}-${size}"
     if [[ "${frame}" == *+* ]]; then
       # The run ends at a different moment on each screen shape; the simulator says when.
-      "${sim}" --seed 3 --screen "${size}" --frames 3000 --input "${work}/${name}.txt" \
+      "${sim}" --seed 3 --size "${size}" --frames 3000 --input "${work}/${name}.txt" \
         --trace "${work}/${name}.jsonl" >/dev/null
       at="$(grep -n -m1 "\"ev\":\"${frame%+*}\"" "${work}/${name}.jsonl" | cut -d: -f1)"
       frame=$((at + ${frame#*+}))

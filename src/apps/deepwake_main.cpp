@@ -1,7 +1,4 @@
-// deepwake: the game in a window.
-//
-//   deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE] [--no-analytics]
-//            [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]
+// deepwake: the game in a window (`deepwake --help` lists the options).
 //
 // With --frames the game runs K frames at a fixed 1/60 s and exits, saving
 // frame K as a PNG when --screenshot is given: the same pixels every run, and
@@ -9,6 +6,7 @@
 // chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise). An input
 // script (the simulator's format) drives such a run frame by frame, and its
 // analytics go to the simulator's provider, which writes nothing.
+#include "apps/cli/game_options.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_analytics_provider.h"
@@ -27,19 +25,13 @@
 #include "platform/scene.h"
 #include "services/kestrune_event_manager.h"
 
-#include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #ifndef DW_ASSET_DIR
@@ -48,130 +40,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: deepwake [--seed N] [--prefs DIR] [--size WxH] [--start-at N] [--trace FILE] [--no-analytics]\n"
-    "                [--frames K [--screenshot FILE] [--input FILE] [--powerup NAME@N ...]]\n"
-    "  --seed N           seed of the level generator (default 1)\n"
-    "  --prefs DIR        folder of the saved progress (default $XDG_DATA_HOME/deepwake)\n"
-    "  --size WxH         window size in points (default 1280x720)\n"
-    "  --start-at N       start a run after frame N, as a press on TAP TO PLAY does\n"
-    "                     without the pilot's start animation\n"
-    "  --trace FILE       write one JSON line per frame to FILE (the simulator's trace)\n"
-    "  --no-analytics     record no analytics events in this launch\n"
-    "  --frames K         run K frames at a fixed 1/60 s, then exit\n"
-    "  --screenshot FILE  with --frames: save frame K as a PNG file\n"
-    "  --input FILE       with --frames: play an input script (the simulator's format)\n"
-    "  --powerup NAME@N   with --frames: after frame N the submarine collects the pickup NAME\n"
-    "                     (ExtraSpeed, Shield, SonicWave or Revive); may be given more than once\n"
-    "Environment: DEEPWAKE_ASSETS overrides the asset folder.\n";
-
 /// The fixed-step mode's analytics become ready where the simulator's do by default.
 constexpr std::uint64_t kFixedStepAnalyticsReadyFrame = dw::SimOptions::kDefaultAnalyticsReadyFrame;
-
-struct Options {
-    std::uint64_t seed = 1;
-    std::string prefsFolder;
-    int width = dw::SdlWindow::kDefaultWidth;
-    int height = dw::SdlWindow::kDefaultHeight;
-    std::optional<std::uint64_t> frames;
-    std::optional<std::uint64_t> startAt;
-    std::string screenshot;
-    std::string inputPath;
-    std::string tracePath;
-    /// Pickups the submarine collects, each after its frame.
-    std::vector<std::pair<std::string, std::uint64_t>> powerUps;
-    bool noAnalytics = false;
-    bool help = false;
-};
-
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-template <class T> T ParseNumber(std::string_view text, std::string_view option) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw UsageError(std::string(option) + " needs a whole number, not '" + std::string(text) + "'");
-    }
-    return value;
-}
-
-Options ParseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--no-analytics") {
-            options.noAnalytics = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            throw UsageError(arg.substr(0, 2) == "--" ? std::string(arg) + " needs a value"
-                                                      : "unknown argument '" + std::string(arg) + "'");
-        }
-        const std::string_view value = argv[++i];
-        if (arg == "--seed") {
-            options.seed = ParseNumber<std::uint64_t>(value, arg);
-        } else if (arg == "--prefs") {
-            options.prefsFolder = std::string(value);
-        } else if (arg == "--frames") {
-            options.frames = ParseNumber<std::uint64_t>(value, arg);
-            if (*options.frames == 0) {
-                throw UsageError("--frames needs at least 1 frame");
-            }
-        } else if (arg == "--start-at") {
-            options.startAt = ParseNumber<std::uint64_t>(value, arg);
-            if (*options.startAt == 0) {
-                throw UsageError("--start-at needs frame 1 or later (the scene comes up in frame 1)");
-            }
-        } else if (arg == "--powerup") {
-            const std::size_t at = value.find('@');
-            const std::string_view name = value.substr(0, std::min(at, value.size()));
-            if (at == std::string_view::npos ||
-                (name != "ExtraSpeed" && name != "Shield" && name != "SonicWave" && name != "Revive")) {
-                throw UsageError(
-                    "--powerup needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, not '" +
-                    std::string(value) + "'");
-            }
-            options.powerUps.emplace_back(std::string(name),
-                                          ParseNumber<std::uint64_t>(value.substr(at + 1), arg));
-        } else if (arg == "--screenshot") {
-            options.screenshot = std::string(value);
-        } else if (arg == "--input") {
-            options.inputPath = std::string(value);
-        } else if (arg == "--trace") {
-            options.tracePath = std::string(value);
-        } else if (arg == "--size") {
-            const std::size_t x = value.find('x');
-            if (x == std::string_view::npos) {
-                throw UsageError("--size needs WIDTHxHEIGHT, for example 1280x720");
-            }
-            options.width = ParseNumber<int>(value.substr(0, x), arg);
-            options.height = ParseNumber<int>(value.substr(x + 1), arg);
-            if (options.width < 64 || options.height < 64 || options.width > 16384 ||
-                options.height > 16384) {
-                throw UsageError("--size needs a width and height between 64 and 16384");
-            }
-        } else {
-            throw UsageError("unknown option '" + std::string(arg) + "'");
-        }
-    }
-    if (!options.screenshot.empty() && !options.frames) {
-        throw UsageError("--screenshot needs --frames K (the frame to save)");
-    }
-    if (!options.powerUps.empty() && !options.frames) {
-        throw UsageError("--powerup needs --frames K");
-    }
-    if (!options.inputPath.empty() && !options.frames) {
-        throw UsageError("--input needs --frames K");
-    }
-    return options;
-}
 
 // A fixed-delta run draws the same pixels every time and needs no display.
 void ChooseHeadlessDrivers() {
@@ -200,7 +70,7 @@ std::string AssetFolder() {
     return override != nullptr && *override != '\0' ? override : DW_ASSET_DIR;
 }
 
-int Run(const Options& options) {
+int Run(const dw::GameOptions& options) {
     if (options.frames) {
         ChooseHeadlessDrivers();
     }
@@ -213,7 +83,8 @@ int Run(const Options& options) {
         eventFile = EventFile();
     }
     dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
-    dw::SdlWindow window(options.width, options.height);
+    const dw::ScreenSize size = options.size.value_or(dw::ScreenSize{});
+    dw::SdlWindow window(size.width, size.height);
     dw::SdlBackendOptions backendOptions;
     backendOptions.artFolder = AssetFolder() + "/art";
     backendOptions.realClock = !options.frames;
@@ -286,17 +157,21 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        const Options options = ParseOptions(argc, argv);
-        if (options.help) {
-            std::fputs(kUsage, stdout);
+        const dw::GameOptions options = dw::ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.action == dw::CommandLineAction::ShowHelp) {
+            std::fputs(dw::GameUsage().c_str(), stdout);
+            return 0;
+        }
+        if (options.action == dw::CommandLineAction::ShowVersion) {
+            std::puts(dw::VersionLine("deepwake").c_str());
             return 0;
         }
         return Run(options);
+    } catch (const dw::UsageError& error) {
+        std::fprintf(stderr, "deepwake: %s\n%s", error.what(), dw::GameUsage().c_str());
+        return 2;
     } catch (const dw::SimError& error) {
         std::fprintf(stderr, "deepwake: %s\n", error.what());
-        return 2;
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "deepwake: %s\n%s", error.what(), kUsage);
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "deepwake: %s\n", error.what());

@@ -1,3 +1,4 @@
+#include "apps/cli/option_parser.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
@@ -11,12 +12,16 @@ int main(int argc, char** argv) {
     dw::SimOptions options;
     try {
         options = dw::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const dw::SimError& error) {
-        std::fprintf(stderr, "deepwake-sim: %s\n%s", error.what(), dw::SimUsage());
+    } catch (const dw::UsageError& error) {
+        std::fprintf(stderr, "deepwake-sim: %s\n%s", error.what(), dw::SimUsage().c_str());
         return 2;
     }
-    if (options.showHelp) {
-        std::fputs(dw::SimUsage(), stdout);
+    if (options.action == dw::CommandLineAction::ShowHelp) {
+        std::fputs(dw::SimUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == dw::CommandLineAction::ShowVersion) {
+        std::puts(dw::VersionLine("deepwake-sim").c_str());
         return 0;
     }
     try {

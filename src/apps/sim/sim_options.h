@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/cli/option_parser.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ struct SimOptions {
     bool noAnalytics = false;
     /// The frame before which the analytics provider's check succeeds.
     std::uint64_t analyticsReadyFrame = kDefaultAnalyticsReadyFrame;
-    bool showHelp = false;
+    CommandLineAction action = CommandLineAction::Run;
 
     /// Frames run when neither --frames nor --until-end is given.
     static constexpr std::uint64_t kDefaultFrames = 600;
@@ -38,11 +40,11 @@ struct SimOptions {
     std::uint64_t MaxFrames() const;
 };
 
-/// Parses the arguments after the program name. Throws SimError naming the
+/// Parses the arguments after the program name. Throws UsageError naming the
 /// offending option on anything it cannot use.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 /// The usage text printed for --help and after an option error.
-const char* SimUsage();
+std::string SimUsage();
 
 } // namespace dw

@@ -1,0 +1,82 @@
+#include "apps/cli/game_options.h"
+
+#include "apps/sim/input_script.h"
+
+namespace dw {
+
+namespace {
+
+constexpr const char* kSummary =
+    "Plays Deepwake in a window. With --frames the game runs K frames at a fixed 1/60 s and exits,\n"
+    "saving frame K as a PNG with --screenshot: the same pixels every run, and no display needed.\n"
+    "Environment: DEEPWAKE_ASSETS overrides the asset folder.";
+
+std::pair<std::string, std::uint64_t> ParsePowerUp(const std::string& option, const std::string& value) {
+    const std::size_t at = value.find('@');
+    const std::string name = value.substr(0, at);
+    if (at == std::string::npos || !IsPickupName(name)) {
+        throw UsageError(option +
+                         " needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, got '" +
+                         ShownArgument(value) + "'");
+    }
+    return {name, ParseCount(option, value.substr(at + 1))};
+}
+
+OptionParser GameParser(GameOptions& options) {
+    OptionParser parser("deepwake", kSummary);
+    shared_options::Seed(parser, options.seed);
+    shared_options::Prefs(parser, options.prefsFolder,
+                          "folder of the saved progress (default $XDG_DATA_HOME/deepwake)");
+    shared_options::Size(parser, options.size, "window size in points (default 1280x720)");
+    parser.Value("--start-at", "N",
+                 "start a run after frame N, as TAP TO PLAY does, without the pilot's animation",
+                 [&options](const std::string& option, const std::string& value) {
+                     options.startAt = ParseCount(option, value, 1);
+                 });
+    shared_options::Trace(parser, options.tracePath);
+    shared_options::NoAnalytics(parser, options.noAnalytics, "record no analytics events in this launch");
+    shared_options::Frames(parser, options.frames, "run N frames at a fixed 1/60 s, then exit");
+    parser.Value("--screenshot", "FILE", "with --frames: save the last frame as a PNG file",
+                 [&options](const std::string&, const std::string& value) { options.screenshot = value; });
+    shared_options::Input(parser, options.inputPath, "with --frames: play an input script (the simulator's)");
+    parser.Value("--powerup", "NAME@N",
+                 "with --frames: after frame N the submarine collects the pickup NAME\n(ExtraSpeed, "
+                 "Shield, SonicWave or Revive); may be given more than once",
+                 [&options](const std::string& option, const std::string& value) {
+                     options.powerUps.push_back(ParsePowerUp(option, value));
+                 });
+    return parser;
+}
+
+/// Options that only mean something in a fixed-frame run.
+void CheckNeedsFrames(const GameOptions& options) {
+    if (options.frames) {
+        return;
+    }
+    const std::pair<bool, const char*> kFixedFrameOnly[] = {
+        {!options.screenshot.empty(), "--screenshot needs --frames N (the frame to save)"},
+        {!options.powerUps.empty(), "--powerup needs --frames N"},
+        {!options.inputPath.empty(), "--input needs --frames N"},
+    };
+    for (const auto& [given, message] : kFixedFrameOnly) {
+        if (given) {
+            throw UsageError(message);
+        }
+    }
+}
+
+} // namespace
+
+GameOptions ParseGameOptions(const std::vector<std::string>& args) {
+    GameOptions options;
+    options.action = GameParser(options).Parse(args);
+    CheckNeedsFrames(options);
+    return options;
+}
+
+std::string GameUsage() {
+    GameOptions unused;
+    return GameParser(unused).Usage();
+}
+
+} // namespace dw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "apps/cli/option_parser.h"
+#include "apps/cli/shared_options.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dw {
+
+/// What the windowed game was asked to do on its command line.
+struct GameOptions {
+    std::uint64_t seed = 1;
+    /// Folder of the saved progress; empty uses the user's data folder.
+    std::string prefsFolder;
+    /// The window's size in points; unset leaves it to the saved window or the default.
+    std::optional<ScreenSize> size;
+    /// Run this many frames at a fixed step, then exit.
+    std::optional<std::uint64_t> frames;
+    /// Start a run after this frame, as a press on TAP TO PLAY does without the pilot's animation.
+    std::optional<std::uint64_t> startAt;
+    std::string screenshot;
+    std::string inputPath;
+    std::string tracePath;
+    /// Pickups the submarine collects, each after its frame.
+    std::vector<std::pair<std::string, std::uint64_t>> powerUps;
+    /// Record no analytics events in this launch.
+    bool noAnalytics = false;
+    CommandLineAction action = CommandLineAction::Run;
+};
+
+/// Parses the arguments after the program's name. Throws UsageError naming the offending option.
+GameOptions ParseGameOptions(const std::vector<std::string>& args);
+
+/// The game's usage text, for --help and after an option error.
+std::string GameUsage();
+
+} // namespace dw
