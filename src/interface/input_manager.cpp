@@ -12,8 +12,9 @@ namespace dw {
 
 void InputManager::Tick(float /*dtSec*/) {
     const Input& input = GetScene().GetInput();
-    // Every frame the key is held saves a screenshot (within one second they share a name).
-    if (input.GetKey(Key::Z)) {
+    // Every frame the key is held saves a screenshot (within one second they share a name); a tap that
+    // went down and up between two frames saves one too.
+    if (input.GetKey(Key::Z) || input.GetKeyDown(Key::Z)) {
         StartSequence(CaptureScreenshot());
     }
     // A desktop with a touch screen sends touches as well as the mouse: while

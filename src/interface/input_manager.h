@@ -26,7 +26,7 @@ class SceneObject;
 /// pointer that began it. Touches are read when `useTouch` is set or fingers
 /// are down, the mouse otherwise. Space presses TAP TO PLAY while it is on the
 /// screen and climbs otherwise. While the key Z is held, every frame saves a
-/// screenshot.
+/// screenshot; a tap of Z shorter than a frame saves one.
 class InputManager : public Component {
   public:
     /// Pointer ids of the mouse and the Space key (touches use their finger ids, from 0).

@@ -91,5 +91,20 @@ TEST(InputManagerTest, HoldingZSavesAScreenshotEveryFrameNamedAfterTheScreenAndT
               3u);
 }
 
+TEST(InputManagerTest, AZTappedBetweenTwoFramesStillSavesOneScreenshot) {
+    SubmarineScene world;
+    world.sub.AddComponent<InputManager>();
+    // Down and up before frame 2: the key is no longer held when the frame looks.
+    world.runner.Backend().Schedule(2, InputEvent{Kind::KeyDown, {}, Key::Z});
+    world.runner.Backend().Schedule(2, InputEvent{Kind::KeyUp, {}, Key::Z});
+    std::size_t requested = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        world.runner.Step();
+        requested += world.scene.GetApp().screenshotRequests.size();
+        world.scene.GetApp().screenshotRequests.clear();
+    }
+    EXPECT_EQ(requested, 1u);
+}
+
 } // namespace
 } // namespace dw
