@@ -141,6 +141,10 @@ class GameWindowTest : public ::testing::Test {
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         environment.Set("ASAN_OPTIONS",
                         (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0");
+        // Under ThreadSanitizer, Mesa's drawing threads are not the game's (see mesa_tsan.supp).
+        const char* threads = std::getenv("TSAN_OPTIONS");
+        environment.Set("TSAN_OPTIONS", (threads != nullptr ? std::string(threads) + ":" : "") +
+                                            "suppressions=" + DW_SOURCE_DIR + "/tests/window/mesa_tsan.supp");
         environment.Set("XDG_PICTURES_DIR", PicturesFolder().string());
         // The game's analytics events go to the test's folder, not to the user's state folder.
         environment.Set("XDG_STATE_HOME", StateFolder().string());
