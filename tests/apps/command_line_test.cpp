@@ -95,14 +95,15 @@ TEST(CommandLineTest, TheUsageOfBothListsTheSharedOptionsAndTheFormerName) {
 }
 
 TEST(GameOptionsTest, ReadsTheGamesOwnOptions) {
-    const GameOptions options =
-        ParseGameOptions({"--frames", "30", "--start-at", "5", "--screenshot", "s.png", "--input", "in.txt",
-                          "--powerup", "Shield@7", "--powerup", "Revive@9", "--trace", "t.jsonl"});
+    const GameOptions options = ParseGameOptions(
+        {"--frames", "30", "--start-at", "5", "--screenshot", "s.png", "--input", "in.txt", "--powerup",
+         "Shield@7", "--powerup", "Revive@9", "--trace", "t.jsonl", "--no-analytics"});
     EXPECT_EQ(options.frames.value_or(0), 30u);
     EXPECT_EQ(options.startAt.value_or(0), 5u);
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.inputPath, "in.txt");
     EXPECT_EQ(options.tracePath, "t.jsonl");
+    EXPECT_TRUE(options.noAnalytics);
     ASSERT_EQ(options.powerUps.size(), 2u);
     EXPECT_EQ(options.powerUps[1].first, "Revive");
     EXPECT_EQ(options.powerUps[1].second, 9u);
