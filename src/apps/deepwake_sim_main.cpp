@@ -5,6 +5,7 @@
 #include "apps/sim/sim_run.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     } catch (const dw::SimError& error) {
         std::fprintf(stderr, "deepwake-sim: %s\n", error.what());
         return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "deepwake-sim: %s\n", error.what());
+        return 1;
     }
     return 0;
 }

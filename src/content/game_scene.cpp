@@ -20,6 +20,7 @@
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "progress/mission_list_check.h"
 #include "progress/mission_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
@@ -101,7 +102,9 @@ void BuildGameScene(Scene& scene) {
     auto& gui = scene.CreateObject("GUIManager", "Manager").AddComponent<GUIManager>();
 
     scene.CreateObject("LevelManager", "Manager").AddComponent<LevelManager>();
-    scene.CreateObject("MissionManager", "Manager").AddComponent<MissionManager>().missions = MissionList();
+    auto& missions = scene.CreateObject("MissionManager", "Manager").AddComponent<MissionManager>();
+    missions.missions = MissionList();
+    RequirePlayable(missions.missions);
     scene.CreateObject("ResolutionManager", "Manager").AddComponent<ResolutionManager>();
     scene.CreateObject("KestruneEventManager", "Manager").AddComponent<KestruneEventManager>();
 

@@ -47,45 +47,6 @@ bool KeepsSavedProgress(GoalType goal) {
     return goal == GoalType::InMultipleRun || goal == GoalType::InShop;
 }
 
-/// Counter missions of play (pickups, hazards) count in one run or over several runs.
-bool CountsInPlay(GoalType goal) {
-    return goal == GoalType::InOneRun || goal == GoalType::InMultipleRun;
-}
-
-/// Whether a mission of `type` counts the power-up `name`: any name for PowerUps, its own for the others.
-bool CountsPowerUp(MissionType type, std::string_view name) {
-    switch (type) {
-    case MissionType::PowerUps:
-        return true;
-    case MissionType::ExtraSpeed:
-        return name == "Extra Speed";
-    case MissionType::Shield:
-        return name == "Shield";
-    case MissionType::SonicWave:
-        return name == "Sonic Wave";
-    case MissionType::Revive:
-        return name == "Revive";
-    default:
-        return false;
-    }
-}
-
-/// Whether a mission of `type` counts the hazard `name`: any name for Obstacles, its own for the others.
-bool CountsObstacle(MissionType type, std::string_view name) {
-    switch (type) {
-    case MissionType::Obstacles:
-        return true;
-    case MissionType::Mine:
-        return name == "Mine";
-    case MissionType::Torpedo:
-        return name == "Torpedo";
-    case MissionType::Laser:
-        return name == "Laser";
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void MissionManager::SceneStart() {
@@ -102,17 +63,7 @@ void MissionManager::LoadStatus() {
         UpdateDataString();
     }
     activeMissionIDs = {SaveManager::GetMission1(), SaveManager::GetMission2(), SaveManager::GetMission3()};
-    // A saved slot that names no mission of the list (a damaged store, or a list shorter than three)
-    // would be read out of bounds: it is taken as empty and filled like one.
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        const std::int32_t id = activeMissionIDs[slot];
-        if (id < -1 || id >= static_cast<std::int32_t>(missions.size())) {
-            GetLog().Warning("Mission slot " + std::to_string(slot + 1) + " holds mission " +
-                             std::to_string(id) + ", which is not in the mission list of " +
-                             std::to_string(missions.size()) + "; choosing a new mission for it");
-            activeMissionIDs[slot] = -1;
-        }
-    }
+    RejectUnplayableSlots();
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         if (activeMissionIDs[slot] == -1) {
             GetNewMission(slot);
@@ -129,6 +80,40 @@ void MissionManager::LoadStatus() {
     UpdateGUITexts();
 }
 
+void MissionManager::RejectUnplayableSlots() {
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const std::int32_t id = activeMissionIDs[slot];
+        if (id == -1) {
+            continue;
+        }
+        std::string problem;
+        std::string_view reason;
+        if (id < 0 || id >= static_cast<std::int32_t>(missions.size())) {
+            problem = "which is not in the mission list of " + std::to_string(missions.size());
+            reason = "outsideList";
+        } else if (data[static_cast<std::size_t>(id)] != kOpen) {
+            problem = "which is already completed";
+            reason = "completed";
+        } else {
+            for (std::size_t earlier = 0; earlier < slot; ++earlier) {
+                if (activeMissionIDs[earlier] == id) {
+                    problem = "which slot " + std::to_string(earlier + 1) + " holds too";
+                    reason = "duplicate";
+                }
+            }
+        }
+        if (problem.empty()) {
+            continue;
+        }
+        GetLog().Warning("Mission slot " + std::to_string(slot + 1) + " holds mission " + std::to_string(id) +
+                         ", " + problem + "; choosing a new mission for it");
+        GetScene().Events().Emit("slotRejected", kSlotTags[slot], reason, id);
+        activeMissionIDs[slot] = -1;
+        // The saved progress was that mission's: the new one starts from nothing.
+        SaveSlotData(slot, 0);
+    }
+}
+
 void MissionManager::Save() {
     for (std::size_t j = 0; j < kSlots; ++j) {
         const std::int32_t id = activeMissionIDs[j];
@@ -139,17 +124,22 @@ void MissionManager::Save() {
             SaveManager::SetMissionData(data);
             GetNewMission(j);
         } else if (!activeMissionComplete[j] && KeepsSavedProgress(SlotMission(j).goalType)) {
-            MissionTemplate& mission = SlotMission(j);
-            SaveSlotData(j, mission.storedValue);
-            // The committed progress is the base of the next run: without this a later, shorter run
-            // would be added to the progress loaded at launch and lower what was saved.
-            mission.startingValue = mission.storedValue;
+            CommitProgress(j);
         } else if (!activeMissionComplete[j] && SlotMission(j).goalType == GoalType::InOneRun) {
             // Every commit is a run boundary; a one-run counter starts the next run from 0.
             SlotMission(j).storedValue = 0;
         }
     }
+    GetScene().Events().EmitCopy("missionsSaved", "progress", data);
     UpdateGUITexts();
+}
+
+void MissionManager::CommitProgress(std::size_t slot) {
+    MissionTemplate& mission = SlotMission(slot);
+    SaveSlotData(slot, mission.storedValue);
+    // The committed progress is the base of the next run: without this a later, shorter run would be
+    // added to the progress loaded at launch and lower what was saved.
+    mission.startingValue = mission.storedValue;
 }
 
 void MissionManager::ResetDataString() {
@@ -183,11 +173,13 @@ void MissionManager::GetNewMission(std::size_t i) {
             activeMissionIDs[i] = candidate;
             activeMissionComplete[i] = false;
             SaveSlotMission(i, candidate);
+            GetScene().Events().Emit("slotReplaced", kSlotTags[i], missions[id].description, candidate);
             return;
         }
     }
     activeMissionIDs[i] = -1;
     SaveSlotMission(i, -1);
+    GetScene().Events().Emit("slotReplaced", kSlotTags[i], "Completed", -1.0);
 }
 
 void MissionManager::UpdateGUITexts() {
@@ -199,170 +191,22 @@ void MissionManager::UpdateGUITexts() {
         if (activeMissionComplete[slot]) {
             texts[slot] = &kCompleted;
             gui.UpdateMissionStatus(guiSlot, 0, 0);
+            shownProgress_[slot].reset();
         } else {
             const MissionTemplate& mission = SlotMission(slot);
             texts[slot] = &mission.description;
-            gui.UpdateMissionStatus(guiSlot, mission.storedValue, mission.valueA);
+            ShowProgress(slot, mission.storedValue);
         }
     }
     gui.UpdateMissionTexts(*texts[0], *texts[1], *texts[2]);
 }
 
-void MissionManager::DistanceEvent(std::int32_t number) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (activeMissionComplete[i]) {
-            continue;
-        }
-        MissionTemplate& mission = SlotMission(i);
-        switch (mission.missionType) {
-        case MissionType::Distance:
-            CheckDistanceIn(mission, number, i);
-            break;
-        case MissionType::DistanceWithNoCoins:
-            CheckDistanceNoCoin(mission, number, i);
-            break;
-        case MissionType::DistanceWithNoPowerUps:
-            CheckDistanceNoPowerUp(mission, number, i);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void MissionManager::SinkEvent(std::int32_t number) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (!activeMissionComplete[i] && SlotMission(i).missionType == MissionType::SinkBetween) {
-            CheckSindBetween(SlotMission(i), number, i);
-        }
-    }
-}
-
-void MissionManager::CoinEvent(std::int32_t number) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (!activeMissionComplete[i] && SlotMission(i).missionType == MissionType::Coin) {
-            CheckCoinIn(SlotMission(i), number, i);
-        }
-    }
-}
-
-void MissionManager::PowerUpEvent(std::string_view name) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (!activeMissionComplete[i] && CountsPowerUp(SlotMission(i).missionType, name)) {
-            CheckPowerUpBased(SlotMission(i), i);
-        }
-    }
-}
-
-void MissionManager::ObstacleEvent(std::string_view name) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (!activeMissionComplete[i] && CountsObstacle(SlotMission(i).missionType, name)) {
-            CheckObstacleBased(SlotMission(i), i);
-        }
-    }
-}
-
-void MissionManager::ShopEvent(std::string_view name) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        if (!activeMissionComplete[i] && CountsPowerUp(SlotMission(i).missionType, name)) {
-            CheckShopBased(SlotMission(i), i);
-        }
-    }
-}
-
-void MissionManager::CheckDistanceIn(MissionTemplate& mission, std::int32_t number, std::size_t i) {
-    GUIManager& gui = *GUIManager::Instance();
-    const auto slot = static_cast<std::int32_t>(i);
-    if (mission.goalType == GoalType::InOneRun) {
-        gui.UpdateMissionStatus(slot, number, mission.valueA);
-        if (number >= mission.valueA) {
-            MissionCompleted(mission, i);
-        }
-    } else if (mission.goalType == GoalType::InMultipleRun) {
-        mission.storedValue = mission.startingValue + number;
-        gui.UpdateMissionStatus(slot, mission.storedValue, mission.valueA);
-        if (mission.storedValue >= mission.valueA) {
-            MissionCompleted(mission, i);
-        }
-    }
-}
-
-void MissionManager::CheckDistanceNoCoin(MissionTemplate& mission, std::int32_t number, std::size_t i) {
-    if (mission.goalType != GoalType::InOneRun) {
-        return;
-    }
-    GUIManager::Instance()->UpdateMissionStatus(static_cast<std::int32_t>(i), number, mission.valueA);
-    if (number >= mission.valueA && LevelManager::Instance()->Coins() == 0) {
-        MissionCompleted(mission, i);
-    }
-}
-
-void MissionManager::CheckDistanceNoPowerUp(MissionTemplate& mission, std::int32_t number, std::size_t i) {
-    if (mission.goalType != GoalType::InOneRun) {
-        return;
-    }
-    GUIManager::Instance()->UpdateMissionStatus(static_cast<std::int32_t>(i), number, mission.valueA);
-    if (number >= mission.valueA && !PlayerManager::Instance()->PowerUpUsed()) {
-        MissionCompleted(mission, i);
-    }
-}
-
-void MissionManager::CheckSindBetween(MissionTemplate& mission, std::int32_t number, std::size_t i) {
-    if (mission.goalType != GoalType::InOneRun) {
-        return;
-    }
-    GUIManager::Instance()->UpdateMissionStatus(static_cast<std::int32_t>(i), number, mission.valueA);
-    if (mission.valueA <= number && number <= mission.valueB) {
-        MissionCompleted(mission, i);
-    }
-}
-
-void MissionManager::CheckCoinIn(MissionTemplate& mission, std::int32_t number, std::size_t i) {
-    GUIManager& gui = *GUIManager::Instance();
-    const auto slot = static_cast<std::int32_t>(i);
-    if (mission.goalType == GoalType::InOneRun) {
-        gui.UpdateMissionStatus(slot, number, mission.valueA);
-        if (number >= mission.valueA) {
-            MissionCompleted(mission, i);
-        }
-    } else if (mission.goalType == GoalType::InMultipleRun) {
-        mission.storedValue = mission.startingValue + number;
-        gui.UpdateMissionStatus(slot, mission.storedValue, mission.valueA);
-        if (mission.storedValue >= mission.valueA) {
-            MissionCompleted(mission, i);
-        }
-    }
-}
-
-void MissionManager::CheckPowerUpBased(MissionTemplate& mission, std::size_t i) {
-    if (CountsInPlay(mission.goalType)) {
-        CountOne(mission, i);
-    }
-}
-
-void MissionManager::CheckObstacleBased(MissionTemplate& mission, std::size_t i) {
-    if (CountsInPlay(mission.goalType)) {
-        CountOne(mission, i);
-    }
-}
-
-void MissionManager::CheckShopBased(MissionTemplate& mission, std::size_t i) {
-    if (mission.goalType != GoalType::InShop) {
-        return;
-    }
-    CountOne(mission, i);
-    if (activeMissionComplete[i]) {
-        Save();
-    }
-}
-
-void MissionManager::CountOne(MissionTemplate& mission, std::size_t i) {
-    mission.storedValue += 1;
-    GUIManager::Instance()->UpdateMissionStatus(static_cast<std::int32_t>(i), mission.storedValue,
-                                                mission.valueA);
-    // Equality, not at-least: a counter that already stands above its target never completes.
-    if (mission.storedValue == mission.valueA) {
-        MissionCompleted(mission, i);
+void MissionManager::ShowProgress(std::size_t slot, std::int32_t shown) {
+    const MissionTemplate& mission = SlotMission(slot);
+    GUIManager::Instance()->UpdateMissionStatus(static_cast<std::int32_t>(slot), shown, mission.valueA);
+    if (shownProgress_[slot] != shown) {
+        shownProgress_[slot] = shown;
+        GetScene().Events().Emit("missionProgress", kSlotTags[slot], mission.description, shown);
     }
 }
 
@@ -371,8 +215,8 @@ void MissionManager::MissionCompleted(MissionTemplate& mission, std::size_t miss
     if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
         analytics->SendLevelUp();
     }
-    GetScene().Events().Emit("missionComplete", "progress", mission.description,
-                             static_cast<double>(missionID + 1));
+    GetScene().Events().Emit("missionComplete", kSlotTags[missionID], mission.description,
+                             activeMissionIDs[missionID]);
     StartSequence(GUIManager::Instance()->ShowMissionComplete(mission.description), "ShowMissionComplete");
 }
 

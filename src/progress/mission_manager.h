@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,16 @@ class MissionManager : public Component, public ManagerSingleton<MissionManager>
     void ShopEvent(std::string_view name);
 
   private:
+    /// The trace's tag of each slot's events.
+    static constexpr std::string_view kSlotTags[kSlots] = {"slot1", "slot2", "slot3"};
+
+    /// A saved slot that names no mission of the list, one another slot holds, or one already
+    /// completed is logged and emptied, with its saved progress, to be filled like an empty slot.
+    void RejectUnplayableSlots();
+    /// Saves an open slot's progress and makes it the base of what follows.
+    void CommitProgress(std::size_t slot);
+    /// Shows an open slot's progress against its target (and traces it when it changed).
+    void ShowProgress(std::size_t slot, std::int32_t shown);
     void CheckDistanceIn(MissionTemplate& mission, std::int32_t number, std::size_t i);
     void CheckDistanceNoCoin(MissionTemplate& mission, std::int32_t number, std::size_t i);
     void CheckDistanceNoPowerUp(MissionTemplate& mission, std::int32_t number, std::size_t i);
@@ -61,7 +72,7 @@ class MissionManager : public Component, public ManagerSingleton<MissionManager>
     void CheckPowerUpBased(MissionTemplate& mission, std::size_t i);
     void CheckObstacleBased(MissionTemplate& mission, std::size_t i);
     void CheckShopBased(MissionTemplate& mission, std::size_t i);
-    /// Adds one to a counter mission, shows it and completes it when it equals the target.
+    /// Adds one to a counter mission, shows it and completes it when it reaches the target.
     void CountOne(MissionTemplate& mission, std::size_t i);
     void MissionCompleted(MissionTemplate& mission, std::size_t missionID);
     void GetNewMission(std::size_t i);
@@ -72,6 +83,9 @@ class MissionManager : public Component, public ManagerSingleton<MissionManager>
     MissionTemplate& SlotMission(std::size_t i) {
         return missions[static_cast<std::size_t>(activeMissionIDs[i])];
     }
+
+    /// The progress each slot last showed, so that the trace names only changes.
+    std::array<std::optional<std::int32_t>, kSlots> shownProgress_{};
 };
 
 } // namespace dw

@@ -3,6 +3,7 @@
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
 #include "platform/preferences.h"
+#include "progress/mission_manager.h"
 #include "services/kestrune_event_manager.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,19 @@ TEST(AnalyticsFlowTest, APurchaseBeforeTheCheckSucceedsSendsNothingAndOneAfterIt
     EXPECT_EQ(run->Analytics()->Events(),
               (std::vector<std::string>{"first_open", "session_start", "spend_virtual_currency"}));
     EXPECT_EQ(recorder.Count("analyticsEvent", "spend_virtual_currency"), 1u);
+}
+
+TEST(AnalyticsFlowTest, ACompletedMissionAndABankedRunSendTheirEvents) {
+    auto run = test::MakeRun();
+    test::EventRecorder recorder(*run);
+    recorder.Step(SimOptions::kDefaultAnalyticsReadyFrame);
+    test::StartRunning(*run, true);
+    // The first mission of a new player: travel 250 m in one run.
+    MissionManager::Instance()->DistanceEvent(250);
+    GUIManager::Instance()->ShowEnd();
+    recorder.Step();
+    EXPECT_EQ(run->Analytics()->Events(),
+              (std::vector<std::string>{"first_open", "session_start", "level_up", "earn_virtual_currency"}));
 }
 
 TEST(AnalyticsFlowTest, TheAboutPanelSwitchesRecordingOffForThisAndLaterLaunches) {

@@ -1,10 +1,12 @@
 #include "interface/gui_scene.h"
 #include "platform/preferences.h"
+#include "progress/mission_list_check.h"
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -321,6 +323,49 @@ TEST_F(MissionManagerTest, SavedSlotOutsideTheListGetsANewMission) {
     EXPECT_EQ(small.Slots(), (std::vector<std::int32_t>{-1, 1, -1}));
 }
 
+TEST_F(MissionManagerTest, SavedSlotHoldingATakenOrCompletedMissionGetsTheNextOpenOne) {
+    struct Case {
+        std::string completion;
+        std::vector<std::int32_t> saved;
+        std::string warning;
+        std::vector<std::int32_t> slots;
+    };
+    const Case cases[] = {
+        {"00000", {1, 1, 2}, "Mission slot 2 holds mission 1, which slot 1 holds too", {1, 0, 2}},
+        {"00000", {3, 0, 3}, "Mission slot 3 holds mission 3, which slot 1 holds too", {3, 0, 1}},
+        {"10000", {0, 1, 2}, "Mission slot 1 holds mission 0, which is already completed", {3, 1, 2}},
+        {"01100", {0, 1, 2}, "Mission slot 2 holds mission 1, which is already completed", {0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        TempFolder caseFolder;
+        {
+            Log log;
+            Preferences prefs(log, caseFolder.path);
+            prefs.SetInt("Coin ammount", 10);
+            prefs.SetString("Missions", c.completion);
+            prefs.SetInt("Mission1", c.saved[0]);
+            prefs.SetInt("Mission2", c.saved[1]);
+            prefs.SetInt("Mission3", c.saved[2]);
+            prefs.SetInt("Mission1Data", 7);
+            prefs.SetInt("Mission2Data", 7);
+            prefs.SetInt("Mission3Data", 7);
+            ASSERT_TRUE(prefs.Save());
+        }
+        MissionScene s(caseFolder.path);
+        s.Launch();
+        EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, c.warning));
+        EXPECT_EQ(s.Slots(), c.slots);
+        EXPECT_EQ(s.SavedSlots(), c.slots);
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            if (c.slots[slot] != c.saved[slot]) {
+                EXPECT_EQ(s.ui.scene.Prefs().GetInt("Mission" + std::to_string(slot + 1) + "Data"), 0)
+                    << "the refused mission's progress is not the new one's";
+            }
+        }
+    }
+}
+
 enum class Report { PowerUp, Obstacle, Shop };
 
 void Send(MissionManager& missions, Report report, const char* name) {
@@ -399,22 +444,149 @@ TEST_F(MissionManagerTest, CounterMissionsCountOnlyTheirReportsAndGoals) {
     }
 }
 
-TEST_F(MissionManagerTest, CounterCompletesOnReachingItsTargetExactly) {
+/// The name each mission type counts (any name does for PowerUps and Obstacles).
+const char* CountedName(MissionType type) {
+    switch (type) {
+    case MissionType::ExtraSpeed:
+        return "Extra Speed";
+    case MissionType::Shield:
+        return "Shield";
+    case MissionType::SonicWave:
+        return "Sonic Wave";
+    case MissionType::Revive:
+    case MissionType::PowerUps:
+        return "Revive";
+    case MissionType::Mine:
+        return "Mine";
+    case MissionType::Torpedo:
+        return "Torpedo";
+    default:
+        return "Laser";
+    }
+}
+
+TEST_F(MissionManagerTest, EveryTypeAndGoalCompletesOnItsReportsAndNotBefore) {
+    using T = MissionType;
+    using G = GoalType;
+    // Every pair that can complete; every other pair never does, whatever is reported.
+    const std::vector<std::pair<T, G>> completing = {
+        {T::Distance, G::InOneRun},
+        {T::Distance, G::InMultipleRun},
+        {T::DistanceWithNoCoins, G::InOneRun},
+        {T::DistanceWithNoPowerUps, G::InOneRun},
+        {T::SinkBetween, G::InOneRun},
+        {T::Coin, G::InOneRun},
+        {T::Coin, G::InMultipleRun},
+        {T::PowerUps, G::InOneRun},
+        {T::PowerUps, G::InMultipleRun},
+        {T::PowerUps, G::InShop},
+        {T::ExtraSpeed, G::InOneRun},
+        {T::ExtraSpeed, G::InMultipleRun},
+        {T::ExtraSpeed, G::InShop},
+        {T::Shield, G::InOneRun},
+        {T::Shield, G::InMultipleRun},
+        {T::Shield, G::InShop},
+        {T::SonicWave, G::InOneRun},
+        {T::SonicWave, G::InMultipleRun},
+        {T::SonicWave, G::InShop},
+        {T::Revive, G::InOneRun},
+        {T::Revive, G::InMultipleRun},
+        {T::Revive, G::InShop},
+        {T::Obstacles, G::InOneRun},
+        {T::Obstacles, G::InMultipleRun},
+        {T::Mine, G::InOneRun},
+        {T::Mine, G::InMultipleRun},
+        {T::Torpedo, G::InOneRun},
+        {T::Torpedo, G::InMultipleRun},
+        {T::Laser, G::InOneRun},
+        {T::Laser, G::InMultipleRun},
+    };
+    for (int type = 0; type <= static_cast<int>(T::Laser); ++type) {
+        for (int goal = 0; goal <= static_cast<int>(G::Other); ++goal) {
+            const auto pair = std::make_pair(static_cast<T>(type), static_cast<G>(goal));
+            const bool completes = std::find(completing.begin(), completing.end(), pair) != completing.end();
+            SCOPED_TRACE(testing::Message() << "type " << type << " goal " << goal);
+            EXPECT_EQ(CanComplete(pair.first, pair.second), completes) << "the list check agrees";
+            TempFolder caseFolder;
+            std::vector<MissionTemplate> list = FiveMissions();
+            list[0] = Mission(pair.first, pair.second, 3, "the mission", 5);
+            MissionScene s(caseFolder.path, list);
+            s.Launch();
+            const auto done = [&s] {
+                return s.missions.data[0] == '1' ||
+                       (s.Slots()[0] == 0 && s.missions.activeMissionComplete[0]);
+            };
+            // Every report there is, each step reaching 1, 2, then 3: the target of counters, distances and
+            // coins, and the lower bound of the range 3 to 5 of a SinkBetween.
+            for (std::int32_t step = 1; step <= 3; ++step) {
+                EXPECT_FALSE(done()) << "complete before step " << step;
+                s.missions.DistanceEvent(step);
+                s.missions.SinkEvent(step);
+                s.missions.CoinEvent(step);
+                s.missions.PowerUpEvent(CountedName(pair.first));
+                s.missions.ObstacleEvent(CountedName(pair.first));
+                s.missions.ShopEvent(CountedName(pair.first));
+            }
+            EXPECT_EQ(done(), completes);
+        }
+    }
+}
+
+TEST_F(MissionManagerTest, TheTraceFollowsAMissionFromItsProgressToItsReplacement) {
+    MissionScene s(folder.path);
+    s.Launch();
+    s.ui.runner.Step();
+    const auto events = [&s] {
+        std::vector<std::string> seen;
+        for (const GameEvent& event : s.ui.scene.Events().Frame()) {
+            if (event.tag != "interface" && event.ev != "save") {
+                seen.push_back(std::string(event.ev) + " " + std::string(event.tag) + " " +
+                               std::string(event.name) + " " + std::to_string(static_cast<int>(event.value)));
+            }
+        }
+        return seen;
+    };
+    s.missions.DistanceEvent(40);
+    s.missions.DistanceEvent(40);
+    s.missions.CoinEvent(1);
+    s.missions.DistanceEvent(100);
+    s.missions.Save();
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            "missionProgress slot1 Reach 100 m 40",
+                            "missionEvent coin  1",
+                            "missionProgress slot2 Collect 5 coins 1",
+                            "missionProgress slot3 Collect 8 coins 1",
+                            "missionProgress slot1 Reach 100 m 100",
+                            "missionComplete slot1 Reach 100 m 0",
+                            "slotReplaced slot1 Reach 300 m 3",
+                            "missionsSaved progress 10000 0",
+                            "missionProgress slot1 Reach 300 m 0",
+                            "missionProgress slot2 Collect 5 coins 0",
+                            "missionProgress slot3 Collect 8 coins 0",
+                        }))
+        << "progress only when it changes; the commit names the new mission and the completion string, and "
+           "one-run progress starts again from 0";
+}
+
+TEST_F(MissionManagerTest, CounterCompletesOnReachingOrPassingItsTarget) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[0] = Mission(MissionType::Mine, GoalType::InOneRun, 2, "Touch 2 mines");
     list[1] = Mission(MissionType::Obstacles, GoalType::InMultipleRun, 3, "Touch 3 hazards");
     MissionScene s(folder.path, list);
-    s.Launch();
-    s.missions.missions[1].storedValue = 5;
+    SaveManager::CreateAndLoadData();
+    // Progress saved while the target was higher (a later list lowered it) stands above the target.
+    SaveManager::SetMission2Data(5);
+    s.missions.LoadStatus();
     s.missions.ObstacleEvent("Mine");
     EXPECT_FALSE(s.missions.activeMissionComplete[0]);
+    EXPECT_TRUE(s.missions.activeMissionComplete[1]) << "a counter past its target completes";
+    EXPECT_EQ(s.SlotStatus(1), "6/3");
     s.missions.ObstacleEvent("Mine");
     EXPECT_TRUE(s.missions.activeMissionComplete[0]);
-    EXPECT_EQ(s.ui.NoticeLabel(0).text, "Touch 2 mines");
+    EXPECT_EQ(s.ui.NoticeLabel(0).text, "Touch 3 hazards");
+    EXPECT_EQ(s.ui.NoticeLabel(1).text, "Touch 2 mines");
     s.missions.ObstacleEvent("Mine");
     EXPECT_EQ(s.missions.missions[0].storedValue, 2) << "a complete slot takes no more reports";
-    EXPECT_FALSE(s.missions.activeMissionComplete[1]) << "a counter above its target never completes";
-    EXPECT_EQ(s.SlotStatus(1), "8/3");
 }
 
 TEST_F(MissionManagerTest, ShopMissionIsCommittedAtTheCompletingPurchase) {
@@ -431,6 +603,25 @@ TEST_F(MissionManagerTest, ShopMissionIsCommittedAtTheCompletingPurchase) {
     EXPECT_EQ(SaveManager::GetMissionData(), "10000");
     EXPECT_EQ(s.SavedSlots(), (std::vector<std::int32_t>{3, 1, 2}));
     EXPECT_EQ(s.SlotText(0), "Reach 300 m");
+}
+
+TEST_F(MissionManagerTest, ShopProgressIsSavedWithEachPurchase) {
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[1] = Mission(MissionType::Shield, GoalType::InShop, 3, "Buy 3 shields");
+    {
+        MissionScene s(folder.path, list);
+        s.Launch();
+        s.missions.ShopEvent("Shield");
+        s.missions.ShopEvent("Shield");
+        EXPECT_EQ(SaveManager::GetMission2Data(), 2);
+        // The game is closed in the shop: no run ends, nothing else commits.
+    }
+    MissionScene s(folder.path, list);
+    s.Launch();
+    EXPECT_EQ(s.SlotStatus(1), "2/3");
+    s.missions.ShopEvent("Shield");
+    EXPECT_EQ(SaveManager::GetMissionData(), "01000");
+    EXPECT_EQ(SaveManager::GetMission2Data(), 0);
 }
 
 TEST_F(MissionManagerTest, OneRunCountersRestartAtEachCommitAndMultiRunCountersGoOn) {
