@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots with the game's own fixed-step mode: the main
-# menu, the shop, a run with the HUD, the revive prompt, the end screen and the
-# pause menu, at 1280x720 and 2340x1080, each driven by a short input script.
+# menu, the shop, a run with the HUD, the revive prompt, the end screen, the
+# pause menu, a mission notice and the mission list, at 1280x720 and
+# 2340x1080, each driven by a short input script. With names as arguments
+# (`docs/screenshots.sh notice missions`) it takes only those.
 # Needs a release build (./deepwake build) and ImageMagick's convert.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
@@ -19,10 +21,17 @@ shots=(
   "revive|revivePrompt+40|10 button MainArrow;30 button Shop;70 button BuyRevive;80 button Back;120 button MainArrow;150 button PlayTriggerer"
   "end|endScreen+50|10 button PlayTriggerer"
   "pause|250|10 button PlayTriggerer;150 press;170 release;200 button PauseShowButton"
+  # Extra Speed ploughs through five mines, which completes the first player's mine mission.
+  "notice|notice+30|10 button PlayTriggerer;150 powerup ExtraSpeed;450 powerup ExtraSpeed"
+  # The same run, then home: two of the three missions were done and replaced.
+  "missions|990|10 button PlayTriggerer;150 powerup ExtraSpeed;450 powerup ExtraSpeed;850 button Home;910 button MainArrow;940 button Missions"
 )
 for size in 1280x720 2340x1080; do
   for shot in "${shots[@]}"; do
     IFS='|' read -r name frame script <<<"${shot}"
+    if (($# > 0)) && [[ " $* " != *" ${name} "* ]]; then
+      continue
+    fi
     tr ';' '\n' <<<"${script}" >"${work}/${name}.txt"
     mkdir -p "${work}/prefs-${name}-${size}"
     if [[ "${frame}" == *+* ]]; then

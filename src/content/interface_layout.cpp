@@ -149,9 +149,10 @@ void BuildMainMenu(Layout& ui, SceneObject& canvas, GUIManager& gui, SceneObject
     arrow->texture = gui.menuTextures[MenuTextureIndex::kArrowClosed];
     arrow->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
 
-    // Drops from above the screen into the middle when opened.
+    // Drops from above the screen to just under the header (the best distance and the coins) when
+    // opened; closed, it lies wholly above the screen.
     e[M::kMissionList] =
-        &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 83.0f}, {76.0f, 30.0f});
+        &ui.Panel("MissionList", &canvas, {0.0f, -31.0f, 0.0f}, {0.0f, 80.5f}, {78.0f, 24.0f});
     e[M::kShop] = &ui.Panel("ShopPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
     e[M::kAbout] = &ui.Panel("AboutPanel", &canvas, {0.0f, -94.0f, 0.0f}, {0.0f, 21.85f}, {84.0f, 56.0f});
     e[M::kAreYouSure] =
@@ -215,6 +216,32 @@ void BuildShop(Layout& ui, GUIManager& gui) {
     gui.shopPrices = {300, 450, 600, 900};
     ui.Button("BuyAdvertisement", &shop, {-12.0f, 2.0f, 0.0f}, {22.0f, 6.0f}, "FREE COINS");
     gui.backButtons.push_back(&ui.Button("Back", &shop, {14.0f, 2.0f, 0.0f}, {16.0f, 6.0f}, "BACK"));
+}
+
+/// The main menu's mission list: a title, then each slot's number, description and progress. It lies
+/// over the logo and the best distance, which share its place on the screen.
+void BuildMissionList(Layout& ui, GUIManager& gui) {
+    SceneObject& panel = *gui.mainMenuElements[MainMenuIndex::kMissionList];
+    constexpr int kListSorting = kTextSorting + 2;
+    Renderer& art = *panel.Child("Art")->GetComponent<Renderer>();
+    art.sortingOrder = kListSorting;
+    art.color.a = 1.0f;
+    ui.Label("MissionsTitle", &panel, {0.0f, 89.5f, 0.0f}, "MISSIONS", 3.2f).sortingOrder = kListSorting + 1;
+    const char* kNumbers[] = {"1", "2", "3"};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const float y = 84.0f - 6.0f * static_cast<float>(slot);
+        Renderer& badge = ui.Art(panel, "SlotBadge", {-34.0f, y}, {4.0f, 4.0f}, kButtonColor);
+        badge.sortingOrder = kListSorting + 1;
+        TextLabel& number = ui.Label("SlotNumber", &badge.Object(), {}, kNumbers[slot], 2.8f);
+        number.color = Color{0.1f, 0.1f, 0.15f, 1.0f};
+        number.sortingOrder = kListSorting + 2;
+        TextLabel& text = ui.UnitLabel("MissionText", &panel, {-30.0f, y, 0.0f}, TextAlign::Left);
+        TextLabel& status = ui.UnitLabel("MissionStatus", &panel, {35.0f, y, 0.0f}, TextAlign::Right);
+        text.sortingOrder = kListSorting + 1;
+        status.sortingOrder = kListSorting + 1;
+        gui.missionTexts[3 * slot] = &text;
+        gui.missionStatus[3 * slot] = &status;
+    }
 }
 
 /// Three labels per mission slot: in the mission list, the pause menu and the end screen.
@@ -294,7 +321,7 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
     gui.finishMenu->SetActive(false);
     gui.finishMenuTop->SetActive(false);
 
-    AddMissionRows(ui, gui, *gui.mainMenuElements[MainMenuIndex::kMissionList], 89.0f, 0);
+    BuildMissionList(ui, gui);
 }
 
 void BuildOffers(Layout& ui, SceneObject& canvas, GUIManager& gui) {
