@@ -92,8 +92,9 @@ void MissionManager::RejectUnplayableSlots() {
             problem = "which is not in the mission list of " + std::to_string(missions.size());
             reason = "outsideList";
         } else if (data[static_cast<std::size_t>(id)] != kOpen) {
-            problem = "which is already completed";
-            reason = "completed";
+            const bool completed = data[static_cast<std::size_t>(id)] == kDone;
+            problem = completed ? "which is already completed" : "which is not open";
+            reason = completed ? "completed" : "notOpen";
         } else {
             for (std::size_t earlier = 0; earlier < slot; ++earlier) {
                 if (activeMissionIDs[earlier] == id) {

@@ -4,6 +4,7 @@
 #include "interface/resolution_manager.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace dw {
 namespace {
@@ -49,6 +50,36 @@ TEST(ScreenFittingTest, SceneFollowsTheScreenAspect) {
         EXPECT_FLOAT_EQ(gui.guiTexts[1]->Object().Position().x, e - 5.0f);
         EXPECT_FLOAT_EQ(gui.headerLefts[0]->Position().x, -(0.5f * e - 20.0f));
         EXPECT_FLOAT_EQ(gui.headerRights[0]->Position().x, 0.5f * e - 15.0f);
+    }
+}
+
+TEST(ScreenFittingTest, MissionListFitsEachScreenUnderTheHeaderAndLeavesItWhenClosed) {
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        auto run = test::MakeRun(test::TestOptions(width, height));
+        test::EventRecorder recorder(*run);
+        recorder.Step(5);
+        test::Tap(*run, recorder, "MainArrow");
+        test::Tap(*run, recorder, "Missions");
+        const float e = ResolutionManager::Instance()->cameraHorizontalExtent;
+        const GUIManager& gui = *GUIManager::Instance();
+        const SceneObject& art = *gui.mainMenuElements[MainMenuIndex::kMissionList]->Child("Art");
+        const Vec2 size = art.GetComponent<Renderer>()->size;
+        const Vec3 centre = art.Position();
+        const TextLabel& best = *gui.bestDist;
+        EXPECT_LE(centre.x + size.x / 2.0f, e);
+        EXPECT_GE(centre.x - size.x / 2.0f, -e);
+        EXPECT_LE(centre.y + size.y / 2.0f, best.Object().Position().y - best.fontSize / 2.0f)
+            << "the best distance shows above the list";
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            EXPECT_GE(gui.missionTexts[3 * slot]->Object().Position().x, centre.x - size.x / 2.0f);
+            EXPECT_LE(gui.missionStatus[3 * slot]->Object().Position().x, centre.x + size.x / 2.0f);
+            const float y = gui.missionTexts[3 * slot]->Object().Position().y;
+            EXPECT_LT(y, centre.y + size.y / 2.0f);
+            EXPECT_GT(y, centre.y - size.y / 2.0f);
+        }
+        test::Tap(*run, recorder, "MainArrow");
+        EXPECT_GE(art.Position().y - size.y / 2.0f, LevelLayout::kCameraSize) << "closed, none of it shows";
     }
 }
 

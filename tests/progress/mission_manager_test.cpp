@@ -335,6 +335,8 @@ TEST_F(MissionManagerTest, SavedSlotHoldingATakenOrCompletedMissionGetsTheNextOp
         {"00000", {3, 0, 3}, "Mission slot 3 holds mission 3, which slot 1 holds too", {3, 0, 1}},
         {"10000", {0, 1, 2}, "Mission slot 1 holds mission 0, which is already completed", {3, 1, 2}},
         {"01100", {0, 1, 2}, "Mission slot 2 holds mission 1, which is already completed", {0, 3, 4}},
+        // Only "0" is open: a character the game never writes is never offered.
+        {"0x000", {0, 1, 2}, "Mission slot 2 holds mission 1, which is not open", {0, 3, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
