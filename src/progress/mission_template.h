@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace dw {
 
@@ -62,5 +63,18 @@ struct MissionTemplate {
     bool Completed() const { return completed; }
     void Complete() { completed = true; }
 };
+
+/// A mission list entry as the list sets it up, with no progress yet.
+inline MissionTemplate MakeMission(std::string name, MissionType type, GoalType goal, std::string description,
+                                   std::int32_t valueA, std::int32_t valueB = 0) {
+    MissionTemplate mission;
+    mission.name = std::move(name);
+    mission.missionType = type;
+    mission.goalType = goal;
+    mission.description = std::move(description);
+    mission.valueA = valueA;
+    mission.valueB = valueB;
+    return mission;
+}
 
 } // namespace dw

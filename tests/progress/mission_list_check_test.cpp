@@ -10,13 +10,7 @@ namespace {
 
 MissionTemplate Entry(const char* name, MissionType type, GoalType goal, std::int32_t valueA,
                       std::int32_t valueB = 0) {
-    MissionTemplate mission;
-    mission.name = name;
-    mission.missionType = type;
-    mission.goalType = goal;
-    mission.valueA = valueA;
-    mission.valueB = valueB;
-    return mission;
+    return MakeMission(name, type, goal, "", valueA, valueB);
 }
 
 std::vector<MissionTemplate> SoundList() {

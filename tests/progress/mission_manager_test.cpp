@@ -17,13 +17,7 @@ namespace {
 
 MissionTemplate Mission(MissionType type, GoalType goal, std::int32_t valueA, std::string description,
                         std::int32_t valueB = 0) {
-    MissionTemplate mission;
-    mission.missionType = type;
-    mission.goalType = goal;
-    mission.valueA = valueA;
-    mission.valueB = valueB;
-    mission.description = std::move(description);
-    return mission;
+    return MakeMission("", type, goal, std::move(description), valueA, valueB);
 }
 
 /// Five one-run missions: 0 and 3 distance, 1 and 2 coins, 4 sinking between 300 and 400 m.
