@@ -21,9 +21,9 @@ TEST(SimOptionsTest, DefaultsWhenNothingIsGiven) {
 }
 
 TEST(SimOptionsTest, ReadsEveryOption) {
-    const SimOptions options =
-        ParseSimOptions({"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs",
-                         "/tmp/p", "--screen", "2340x1080", "--trace", "t.jsonl"});
+    const SimOptions options = ParseSimOptions(
+        {"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs", "/tmp/p",
+         "--screen", "2340x1080", "--trace", "t.jsonl", "--analytics-ready", "7", "--no-analytics"});
     EXPECT_EQ(options.seed, 42u);
     EXPECT_FLOAT_EQ(options.dtSec, 0.02f);
     EXPECT_EQ(options.frames.value_or(0), 900u);
@@ -32,6 +32,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.screenWidth, 2340);
     EXPECT_EQ(options.screenHeight, 1080);
     EXPECT_EQ(options.tracePath, "t.jsonl");
+    EXPECT_EQ(options.analyticsReadyFrame, 7u);
+    EXPECT_TRUE(options.noAnalytics);
     EXPECT_TRUE(ParseSimOptions({"--until-end"}).untilEnd);
 }
 
@@ -48,7 +50,7 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         {{"--screen", "1280"}, "--screen"},   {{"--screen", "0x720"}, "--screen"},
         {{"--screen", "1280x"}, "--screen"},  {{"--frames", "10", "--until-end"}, "exclude"},
         {{"--bogus", "1"}, "--bogus"},        {{"stray"}, "stray"},
-        {{"--trace", ""}, "--trace"},
+        {{"--trace", ""}, "--trace"},         {{"--analytics-ready", "0"}, "--analytics-ready"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.args.front());
