@@ -1,5 +1,6 @@
 #include "content/game_scene.h"
 
+#include "content/ad_cards.h"
 #include "content/interface_layout.h"
 #include "content/layer_pieces.h"
 #include "content/level_layout.h"
@@ -125,6 +126,7 @@ void BuildGameScene(Scene& scene) {
     BuildSubmarine(scene, player);
     BuildInterface(scene, gui, player, dock, sand.Object());
     BuildPresentation(scene);
+    BuildAdvertising(scene, gui);
 }
 
 } // namespace dw

@@ -15,6 +15,8 @@ class AdRequests {
     /// Shows a rewarded video when one is loaded; its reward comes back through
     /// GUIManager::RewardCoin. False when there is none to show.
     virtual bool WatchAds() = 0;
+    /// True while an ad is on the screen: the game underneath then takes no keys.
+    virtual bool IsShowingAd() const = 0;
 };
 
 } // namespace dw

@@ -1,5 +1,6 @@
 #include "interface/gui_manager.h"
 
+#include "interface/ad_requests.h"
 #include "interface/music_manager.h"
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
@@ -23,7 +24,8 @@ void GUIManager::Tick(float /*dtSec*/) {
         DisplayStat(guiTexts[HudTextIndex::kDistance],
                     static_cast<std::int32_t>(LevelGenerator::Instance()->distance), 5);
     }
-    if (GetScene().GetInput().GetKeyDown(Key::Escape)) {
+    // An ad on the screen has the keys: Escape must not leave the screen the ad came from.
+    if (GetScene().GetInput().GetKeyDown(Key::Escape) && !IsAdShowing()) {
         Back();
     }
     Application& app = GetScene().GetApp();
@@ -72,6 +74,10 @@ void GUIManager::SetLevelResolution() {
 
 void GUIManager::EnableDisable(SceneObject* what, bool activate) {
     what->SetActive(activate);
+}
+
+bool GUIManager::IsAdShowing() const {
+    return adRequests != nullptr && adRequests->IsShowingAd();
 }
 
 void GUIManager::ChangeMusicVolume(float value) {

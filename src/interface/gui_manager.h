@@ -172,10 +172,13 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     /// A press landed on `button`: it shrinks to 0.8 of its own size, unless a slide runs.
     void ButtonDown(SceneObject& button);
     /// The press on `button` ended: it gets its own size back, and unless a slide runs its action runs,
-    /// chosen by the object's name. A name with no action only gets the size back.
+    /// chosen by the object's name, or the button's own (see HasAction).
     void ButtonUp(SceneObject& button);
-    /// True for the name of a button that has an action.
+    /// True for the name of a button that has an action in the interface's table. A button with another
+    /// name carries its own action: its components get the message "Pressed" on its release.
     static bool HasAction(std::string_view name);
+    /// True while the advertising service has an ad on the screen.
+    bool IsAdShowing() const;
     /// The back key: in a run it pauses (and resumes a paused run), on the end screen it goes home, in a
     /// main-menu panel it closes that panel, and on the bare main menu it asks before quitting.
     void Back();

@@ -97,6 +97,7 @@ void GUIManager::ButtonUp(SceneObject& button) {
     }
     const ButtonEntry* entry = FindButton(button.Name());
     if (entry == nullptr) {
+        button.Broadcast("Pressed");
         return;
     }
     Report("button", button);

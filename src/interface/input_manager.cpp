@@ -61,9 +61,10 @@ void InputManager::GetClicks() {
 
 void InputManager::GetClimbKey() {
     const Input& input = GetScene().GetInput();
-    if (input.GetKeyDown(Key::Space)) {
+    GUIManager* gui = GUIManager::Instance();
+    // An ad on the screen has the keys; its buttons are pressed like any other.
+    if (input.GetKeyDown(Key::Space) && (gui == nullptr || !gui->IsAdShowing())) {
         // On the main menu Space is TAP TO PLAY; anywhere else it climbs like a press on no button.
-        GUIManager* gui = GUIManager::Instance();
         SceneObject* play = gui != nullptr ? gui->mainMenuElements[MainMenuIndex::kTouchToPlay] : nullptr;
         const Collider* collider = play != nullptr ? play->GetComponent<Collider>() : nullptr;
         if (collider != nullptr && collider->IsLive()) {

@@ -46,6 +46,12 @@ void Crash(test::EventRecorder& recorder) {
     ASSERT_TRUE(StepUntilEvent(recorder, "crash", 3));
 }
 
+/// Test options under which no interstitial ever loads, so "Retry" restarts the run at once.
+SimOptions WithoutInterstitials(SimOptions options = test::TestOptions()) {
+    options.adFaults.noFill = true;
+    return options;
+}
+
 ScreenState State() {
     return LevelManager::Instance()->State();
 }
@@ -65,7 +71,7 @@ Saved Reload(const std::string& prefsFolder) {
 
 TEST(InterfaceFlowTest, MenuToRunToPromptToEndScreenThenRetryAndHome) {
     TempFolder prefs("deepwake-test");
-    SimOptions options = test::TestOptions();
+    SimOptions options = WithoutInterstitials();
     options.prefsDir = prefs.Path();
     auto run = test::MakeRun(options);
     test::EventRecorder recorder(*run);
@@ -314,7 +320,7 @@ TEST(InterfaceFlowTest, ShopPricesAreAboveZeroAndTheStartingBalanceBuysAnyOneIte
 /// buttons have slid in (0.9 s into the run; the controls come on just after 1 s).
 std::unique_ptr<SimRun> RunWithOffer(test::EventRecorder*& recorder,
                                      std::unique_ptr<test::EventRecorder>& keep) {
-    auto run = test::MakeRun(test::TestOptions(), "5 start\n");
+    auto run = test::MakeRun(WithoutInterstitials(), "5 start\n");
     test::MakeSubmarineUntouchable(run->GetScene());
     run->Step();
     SaveManager::ModifyExtraSpeedBy(1);
@@ -415,7 +421,7 @@ TEST(InterfaceFlowTest, RetryAndHomeEndARunningOfferAndLeaveNoButtonToPress) {
 }
 
 TEST(InterfaceFlowTest, ARetriedRunsFirstPressOnTheOldTapToPlayPlaceClimbs) {
-    auto run = test::MakeRun();
+    auto run = test::MakeRun(WithoutInterstitials());
     test::EventRecorder recorder(*run);
     recorder.Step(5);
     const Vec2 playPoint = ScriptPlayer::ButtonPoint(run->GetScene(), "PlayTriggerer", 0);
@@ -449,7 +455,7 @@ TEST(InterfaceFlowTest, TheReviveMarkersShowWhatEachRetriedRunHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = test::MakeRun();
+        auto run = test::MakeRun(WithoutInterstitials());
         test::MakeSubmarineUntouchable(run->GetScene());
         test::EventRecorder recorder(*run);
         recorder.Step(5);

@@ -52,6 +52,17 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                      options.analyticsReadyFrame = ParseCount(option, value, 1);
                  });
     shared_options::NoAnalytics(parser, options.noAnalytics, "send no analytics events");
+    parser.Value("--ad-faults", "LIST",
+                 "faults of the house ads, comma-separated: no-fill, load-error, show-error,\n"
+                 "close-early, slow-load (default none)",
+                 [&options](const std::string& option, const std::string& value) {
+                     std::string problem;
+                     const std::optional<HouseAdFaults> faults = HouseAdFaults::Parse(value, &problem);
+                     if (!faults) {
+                         throw UsageError(option + ": " + problem);
+                     }
+                     options.adFaults = *faults;
+                 });
     return parser;
 }
 

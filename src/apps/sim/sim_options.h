@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/cli/option_parser.h"
+#include "services/house_ad_faults.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,8 @@ struct SimOptions {
     /// The frame before which the analytics provider's check succeeds.
     std::uint64_t analyticsReadyFrame = kDefaultAnalyticsReadyFrame;
     CommandLineAction action = CommandLineAction::Run;
+    /// Faults the house ad provider makes (--ad-faults).
+    HouseAdFaults adFaults;
 
     /// Frames run when neither --frames nor --until-end is given.
     static constexpr std::uint64_t kDefaultFrames = 600;

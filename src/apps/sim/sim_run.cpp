@@ -7,6 +7,7 @@
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
+#include "services/house_ad_provider.h"
 #include "services/kestrune_event_manager.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
         analytics_ = std::make_unique<SimAnalyticsProvider>(options_.analyticsReadyFrame);
         KestruneEventManager::Instance()->provider = analytics_.get();
     }
+    scene_->FindComponent<HouseAdProvider>()->faults = options_.adFaults;
     runner_ = std::make_unique<HeadlessRunner>(*scene_, options_.dtSec);
 }
 
