@@ -23,6 +23,8 @@
 #include "platform/event_file_provider.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "services/house_ad_faults.h"
+#include "services/house_ad_provider.h"
 #include "services/kestrune_event_manager.h"
 
 #include <chrono>
@@ -70,6 +72,22 @@ std::string AssetFolder() {
     return override != nullptr && *override != '\0' ? override : DW_ASSET_DIR;
 }
 
+// DEEPWAKE_AD_FAULTS switches faults of the house ads on, for trials and tests. A list that cannot
+// be read is reported and leaves the ads without faults.
+void ApplyAdFaults(dw::Scene& scene) {
+    const char* list = std::getenv("DEEPWAKE_AD_FAULTS");
+    if (list == nullptr) {
+        return;
+    }
+    std::string problem;
+    const std::optional<dw::HouseAdFaults> faults = dw::HouseAdFaults::Parse(list, &problem);
+    if (!faults) {
+        std::fprintf(stderr, "deepwake: DEEPWAKE_AD_FAULTS: %s; the ads run without faults\n", problem.c_str());
+        return;
+    }
+    scene.FindComponent<dw::HouseAdProvider>()->faults = *faults;
+}
+
 int Run(const dw::GameOptions& options) {
     if (options.frames) {
         ChooseHeadlessDrivers();
@@ -90,6 +108,7 @@ int Run(const dw::GameOptions& options) {
     backendOptions.realClock = !options.frames;
     dw::SdlBackend backend(window, scene, backendOptions);
     dw::BuildGameScene(scene);
+    ApplyAdFaults(scene);
     if (eventFile || fixedStepAnalytics) {
         dw::KestruneEventManager::Instance()->provider =
             eventFile ? static_cast<dw::AnalyticsProvider*>(eventFile.get()) : fixedStepAnalytics.get();

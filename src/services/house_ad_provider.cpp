@@ -1,5 +1,7 @@
 #include "services/house_ad_provider.h"
 
+#include "platform/scene.h"
+
 #include <algorithm>
 
 namespace dw {
@@ -199,6 +201,7 @@ void HouseAdProvider::ClosePressed(const SceneObject& button) {
 
 void AdCardButton::OnMessage(std::string_view message) {
     if (message == "Pressed" && provider != nullptr) {
+        GetScene().Events().Emit("button", "interface", Object().Name());
         provider->ClosePressed(Object());
     }
 }

@@ -18,12 +18,14 @@ TEST(SimOptionsTest, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(options.screenHeight, 720);
     EXPECT_TRUE(options.prefsDir.empty());
     EXPECT_TRUE(options.tracePath.empty());
+    EXPECT_EQ(options.adFaults.ToString(), "none");
 }
 
 TEST(SimOptionsTest, ReadsEveryOption) {
-    const SimOptions options = ParseSimOptions(
-        {"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs", "/tmp/p",
-         "--screen", "2340x1080", "--trace", "t.jsonl", "--analytics-ready", "7", "--no-analytics"});
+    const SimOptions options =
+        ParseSimOptions({"--seed", "42", "--dt", "0.02", "--frames", "900", "--input", "in.txt", "--prefs",
+                         "/tmp/p", "--screen", "2340x1080", "--trace", "t.jsonl", "--analytics-ready", "7",
+                         "--no-analytics", "--ad-faults", "no-fill,slow-load"});
     EXPECT_EQ(options.seed, 42u);
     EXPECT_FLOAT_EQ(options.dtSec, 0.02f);
     EXPECT_EQ(options.frames.value_or(0), 900u);
@@ -34,6 +36,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.tracePath, "t.jsonl");
     EXPECT_EQ(options.analyticsReadyFrame, 7u);
     EXPECT_TRUE(options.noAnalytics);
+    EXPECT_EQ(options.adFaults.ToString(), "no-fill,slow-load");
     EXPECT_TRUE(ParseSimOptions({"--until-end"}).untilEnd);
 }
 
@@ -43,14 +46,23 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         std::string mentioned;
     };
     const BadCase kCases[] = {
-        {{"--seed", "abc"}, "--seed"},        {{"--seed", "-3"}, "--seed"},
-        {{"--seed"}, "--seed needs a value"}, {{"--dt", "0"}, "--dt"},
-        {{"--dt", "-0.01"}, "--dt"},          {{"--dt", "0.06"}, "--dt"},
-        {{"--dt", "fast"}, "--dt"},           {{"--frames", "10x"}, "--frames"},
-        {{"--screen", "1280"}, "--screen"},   {{"--screen", "0x720"}, "--screen"},
-        {{"--screen", "1280x"}, "--screen"},  {{"--frames", "10", "--until-end"}, "exclude"},
-        {{"--bogus", "1"}, "--bogus"},        {{"stray"}, "stray"},
-        {{"--trace", ""}, "--trace"},         {{"--analytics-ready", "0"}, "--analytics-ready"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "-0.01"}, "--dt"},
+        {{"--dt", "0.06"}, "--dt"},
+        {{"--dt", "fast"}, "--dt"},
+        {{"--frames", "10x"}, "--frames"},
+        {{"--screen", "1280"}, "--screen"},
+        {{"--screen", "0x720"}, "--screen"},
+        {{"--screen", "1280x"}, "--screen"},
+        {{"--frames", "10", "--until-end"}, "exclude"},
+        {{"--bogus", "1"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--trace", ""}, "--trace"},
+        {{"--analytics-ready", "0"}, "--analytics-ready"},
+        {{"--ad-faults", "no-fill,late"}, "unknown ad fault 'late'"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.args.front());

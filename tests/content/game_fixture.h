@@ -135,6 +135,21 @@ inline void Tap(SimRun& run, EventRecorder& recorder, const std::string& name) {
     Settle(recorder);
 }
 
+/// Runs until `count` events `ev` have come since the recorder began, at most `maxFrames`; false when
+/// they never came.
+inline bool StepUntilCount(EventRecorder& recorder, const std::string& ev, std::size_t count,
+                           int maxFrames) {
+    for (int i = 0; i < maxFrames && recorder.Count(ev) < count; ++i) {
+        recorder.Step();
+    }
+    return recorder.Count(ev) >= count;
+}
+
+/// Runs until the next `ev` event, at most `maxFrames`; false when it never came.
+inline bool StepUntilEvent(EventRecorder& recorder, const std::string& ev, int maxFrames) {
+    return StepUntilCount(recorder, ev, recorder.Count(ev) + 1, maxFrames);
+}
+
 /// Starts a run at the end of frame 5 and runs it until the submarine's controls are on. With
 /// `noObstacles` the first-group trigger does nothing in this run, so no obstacle group comes.
 inline void StartRunning(SimRun& run, bool noObstacles) {

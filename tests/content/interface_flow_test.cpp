@@ -22,21 +22,9 @@ GUIManager& Gui() {
 }
 
 using test::Settle;
+using test::StepUntilCount;
+using test::StepUntilEvent;
 using test::Tap;
-
-/// Runs until `count` events `ev` have come since the recorder began, at most `maxFrames`; false when
-/// they never came.
-bool StepUntilCount(test::EventRecorder& recorder, const std::string& ev, std::size_t count, int maxFrames) {
-    for (int i = 0; i < maxFrames && recorder.Count(ev) < count; ++i) {
-        recorder.Step();
-    }
-    return recorder.Count(ev) >= count;
-}
-
-/// Runs until the next `ev` event, at most `maxFrames`; false when it never came.
-bool StepUntilEvent(test::EventRecorder& recorder, const std::string& ev, int maxFrames) {
-    return StepUntilCount(recorder, ev, recorder.Count(ev) + 1, maxFrames);
-}
 
 /// A mine meets the submarine in the next frame.
 void Crash(test::EventRecorder& recorder) {

@@ -9,7 +9,8 @@ namespace {
 constexpr const char* kSummary =
     "Plays Deepwake in a window. With --frames the game runs K frames at a fixed 1/60 s and exits,\n"
     "saving frame K as a PNG with --screenshot: the same pixels every run, and no display needed.\n"
-    "Environment: DEEPWAKE_ASSETS overrides the asset folder.";
+    "Environment: DEEPWAKE_ASSETS overrides the asset folder; DEEPWAKE_AD_FAULTS=LIST makes the house ads\n"
+    "fail on purpose (comma-separated: no-fill, load-error, show-error, close-early, slow-load).";
 
 std::pair<std::string, std::uint64_t> ParsePowerUp(const std::string& option, const std::string& value) {
     const std::size_t at = value.find('@');
