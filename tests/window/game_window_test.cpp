@@ -313,7 +313,7 @@ struct ButtonPlaces {
     struct Point {
         int x, y;
     };
-    Point play, arrow, shop, buy, pause, home, retry;
+    Point play, arrow, shop, buy, freeCoins, videoClose, pause, home, retry, interstitialClose;
 
     static Point Place(dw::Scene& scene, const char* name) {
         const Vec2 point = ScriptPlayer::ButtonPoint(scene, name, 0);
@@ -335,6 +335,11 @@ struct ButtonPlaces {
         menu.Queue("button Shop");
         menu.StepFrames(kSlideFrames);
         places.buy = Place(menu.GetScene(), "BuySpeed");
+        places.freeCoins = Place(menu.GetScene(), "BuyAdvertisement");
+        // The house ads load in a second of game time: the video is ready by now.
+        menu.Queue("button BuyAdvertisement");
+        menu.StepFrames(3);
+        places.videoClose = Place(menu.GetScene(), "VideoClose");
 
         SimRun run(options, InputScript{});
         run.StepFrames(5);
@@ -349,6 +354,9 @@ struct ButtonPlaces {
         GUIManager::Instance()->ShowEnd();
         run.StepFrames(kSlideFrames);
         places.retry = Place(run.GetScene(), "Retry");
+        run.Queue("button Retry");
+        run.StepFrames(240);
+        places.interstitialClose = Place(run.GetScene(), "InterstitialClose");
         return places;
     }
 };
@@ -393,8 +401,15 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     // Without input the submarine sinks onto the hazards: the end screen banks the run.
     ASSERT_TRUE(trace.WaitForEvent("endScreen")) << "the run never ended" << GameLog();
     ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    // RETRY goes through an interstitial card; its close button comes after a countdown, and closing
+    // it starts the new run.
     click(places.retry);
-    ASSERT_TRUE(trace.WaitForEvent("restart")) << "Retry did not restart the run" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("adShown", 1, "interstitial")) << "no interstitial came" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("adClosable", 1, "interstitial")) << GameLog();
+    EXPECT_EQ(trace.Count("restart"), 0u) << "the run restarted under the card";
+    click(places.interstitialClose);
+    ASSERT_TRUE(trace.WaitForEvent("adClosed", 1, "interstitial")) << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("restart")) << "closing the card did not restart the run" << GameLog();
     ASSERT_TRUE(trace.WaitForEvent("moveToStartDone", 2)) << GameLog();
 
     click(places.pause);
@@ -405,12 +420,19 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
     EXPECT_EQ(trace.State(), "menu");
 
-    // The shop: open the top panel, then the shop, and buy an Extra Speed.
+    // The shop: open the top panel, then the shop; FREE COINS plays a rewarded clip that pays once it
+    // has played to its end; then buy an Extra Speed.
     click(places.arrow);
     ASSERT_TRUE(trace.WaitForEvent("panelOpen", 1, "MainMenuTop")) << GameLog();
     ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
     click(places.shop);
     ASSERT_TRUE(trace.WaitForEvent("panelOpen", 1, "ShopPanel")) << GameLog();
+    ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
+    click(places.freeCoins);
+    ASSERT_TRUE(trace.WaitForEvent("adShown", 1, "rewardedVideo")) << "no rewarded video came" << GameLog();
+    ASSERT_TRUE(trace.WaitForEvent("rewardPaid")) << "the clip did not pay" << GameLog();
+    click(places.videoClose);
+    ASSERT_TRUE(trace.WaitForEvent("adClosed", 1, "rewardedVideo")) << GameLog();
     ASSERT_TRUE(trace.WaitFrames(kSlideFrames));
     click(places.buy);
     ASSERT_TRUE(trace.WaitForEvent("purchase")) << "the purchase did not happen" << GameLog();
@@ -438,9 +460,12 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
     }
     EXPECT_EQ(trace.Count("bank"), 1u);
     const double price = trace.All("purchase").front().value;
+    ASSERT_EQ(trace.Count("rewardPaid"), 1u);
+    const double paid = trace.All("rewardPaid").front().value;
+    EXPECT_GT(paid, 0.0);
     std::ifstream saved(PrefsFolder() / "prefs.json");
     const nlohmann::json prefs = nlohmann::json::parse(saved);
-    EXPECT_EQ(prefs.at("int").at("Coin ammount").get<double>(), 1500.0 + banked - price);
+    EXPECT_EQ(prefs.at("int").at("Coin ammount").get<double>(), 1500.0 + banked + paid - price);
     EXPECT_EQ(prefs.at("int").at("Extra Speed").get<int>(), 1);
 
     // Every analytics event the trace shows sent is in the events file, in order, and the bank and the
