@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots with the game's own fixed-step mode: the main
 # menu, the shop, a run with the HUD, the revive prompt, the end screen, the
-# pause menu, a mission notice and the mission list, at 1280x720 and
-# 2340x1080, each driven by a short input script. With names as arguments
-# (`docs/screenshots.sh notice missions`) it takes only those.
+# pause menu, a mission notice, the mission list, an interstitial card and a
+# rewarded clip, at 1280x720 and 2340x1080, each driven by a short input
+# script. With names as arguments (`docs/screenshots.sh notice missions`) it
+# takes only those.
 # Needs a release build (./deepwake build) and ImageMagick's convert.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
@@ -25,6 +26,8 @@ shots=(
   "notice|notice+30|10 button PlayTriggerer;150 powerup ExtraSpeed;450 powerup ExtraSpeed"
   # The same run, then home: two of the three missions were done and replaced.
   "missions|990|10 button PlayTriggerer;150 powerup ExtraSpeed;450 powerup ExtraSpeed;850 button Home;910 button MainArrow;940 button Missions"
+  "interstitial|440|10 button PlayTriggerer;150 press;170 release;200 button PauseShowButton;240 button Retry"
+  "rewarded|300|10 button MainArrow;30 button Shop;90 button BuyAdvertisement"
 )
 for size in 1280x720 2340x1080; do
   for shot in "${shots[@]}"; do
