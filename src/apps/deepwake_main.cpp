@@ -82,7 +82,8 @@ void ApplyAdFaults(dw::Scene& scene) {
     std::string problem;
     const std::optional<dw::HouseAdFaults> faults = dw::HouseAdFaults::Parse(list, &problem);
     if (!faults) {
-        std::fprintf(stderr, "deepwake: DEEPWAKE_AD_FAULTS: %s; the ads run without faults\n", problem.c_str());
+        std::fprintf(stderr, "deepwake: DEEPWAKE_AD_FAULTS: %s; the ads run without faults\n",
+                     problem.c_str());
         return;
     }
     scene.FindComponent<dw::HouseAdProvider>()->faults = *faults;

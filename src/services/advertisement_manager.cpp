@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "progress/save_manager.h"
+#include "services/kestrune_event_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -255,6 +256,9 @@ void AdvertisementManager::HandleRewardBasedVideoRewarded(double amount, const s
     GUIManager::Instance()->RewardCoin(amount);
     Emit("rewardPaid", AdKind::RewardedVideo,
          static_cast<double>(SaveManager::GetCoins()) - static_cast<double>(before));
+    if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
+        analytics->SendCustomEvent("reward_from_ad");
+    }
 }
 
 void AdvertisementManager::HandleRewardBasedVideoClosed() {

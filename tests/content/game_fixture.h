@@ -137,8 +137,7 @@ inline void Tap(SimRun& run, EventRecorder& recorder, const std::string& name) {
 
 /// Runs until `count` events `ev` have come since the recorder began, at most `maxFrames`; false when
 /// they never came.
-inline bool StepUntilCount(EventRecorder& recorder, const std::string& ev, std::size_t count,
-                           int maxFrames) {
+inline bool StepUntilCount(EventRecorder& recorder, const std::string& ev, std::size_t count, int maxFrames) {
     for (int i = 0; i < maxFrames && recorder.Count(ev) < count; ++i) {
         recorder.Step();
     }

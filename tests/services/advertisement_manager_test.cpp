@@ -145,6 +145,18 @@ TEST(AdvertisementManagerTest, ARewardPaysRoundedHalfToEvenAndABadAmountIsRefuse
     }
 }
 
+TEST(AdvertisementManagerTest, APaidRewardIsSentToTheAnalyticsAndARefusedOneIsNot) {
+    for (const double amount : {10.0, -1.0}) {
+        SCOPED_TRACE(amount);
+        AdScene ads;
+        // The simulator's analytics are ready from frame 60 on; events asked for earlier are dropped.
+        ads.recorder.Step(70);
+        ads.fake.Fire(AdKind::RewardedVideo, AdEventType::Rewarded, amount);
+        ads.recorder.Step();
+        EXPECT_EQ(ads.recorder.Count("analyticsEvent", "reward_from_ad"), amount > 0.0 ? 1u : 0u);
+    }
+}
+
 TEST(AdvertisementManagerTest, ReloadingTheVideoKeepsOneAttachmentOfItsHandlersSoARewardPaysOnce) {
     AdScene ads;
     for (int reload = 0; reload < 4; ++reload) {
