@@ -12,6 +12,7 @@
 #include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
+#include "apps/sim/output_target.h"
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/sdl_backend.h"
@@ -89,7 +90,22 @@ void ApplyAdFaults(dw::Scene& scene) {
     scene.FindComponent<dw::HouseAdProvider>()->faults = *faults;
 }
 
+/// False, with the reason on stderr, when the trace could not be written whole (a full disk).
+bool CloseTrace(dw::TraceRecorder& trace) {
+    std::string error;
+    if (trace.Close(error)) {
+        return true;
+    }
+    std::fprintf(stderr, "deepwake: %s\n", error.c_str());
+    return false;
+}
+
 int Run(const dw::GameOptions& options) {
+    // Checked before anything starts: a pipe with no reader would block the game, and a run is not lost
+    // to a file that could never be written. (A screenshot goes to its file by rename, so nothing blocks.)
+    if (!options.tracePath.empty()) {
+        dw::CheckOutputTarget("--trace", options.tracePath);
+    }
     if (options.frames) {
         ChooseHeadlessDrivers();
     }
@@ -102,6 +118,8 @@ int Run(const dw::GameOptions& options) {
         eventFile = EventFile();
     }
     dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
+    // Before the window: a folder another Deepwake uses ends the start here (PreferencesInUse).
+    scene.Prefs();
     const dw::ScreenSize size = options.size.value_or(dw::ScreenSize{});
     dw::SdlWindow window(size.width, size.height);
     dw::SdlBackendOptions backendOptions;
@@ -130,7 +148,7 @@ int Run(const dw::GameOptions& options) {
             dw::QuickStart(scene);
         }
         loop.Run();
-        return 0;
+        return CloseTrace(trace) ? 0 : 1;
     }
     std::uint64_t frame = 0;
     while (frame < *options.frames && !scene.GetApp().quitRequested) {
@@ -164,6 +182,9 @@ int Run(const dw::GameOptions& options) {
         return 1;
     }
     if (backend.ScreenshotFailures() > 0) {
+        return 1;
+    }
+    if (!CloseTrace(trace)) {
         return 1;
     }
     if (!options.screenshot.empty()) {

@@ -9,6 +9,38 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+void PrintSummary(const dw::SimSummary& summary) {
+    const std::string onDisk = summary.coinsOnDisk ? std::to_string(*summary.coinsOnDisk) : "none";
+    std::printf(
+        "frames %llu, distance %.1f m, coins this run %d, coin balance %d, balance on disk %s, state %s\n",
+        static_cast<unsigned long long>(summary.frames), static_cast<double>(summary.distance),
+        summary.coinsRun, summary.coins, onDisk.c_str(), summary.state.c_str());
+}
+
+/// 1 when the run's output did not reach the disk whole or the run missed its end; 0 otherwise.
+int ExitCode(const dw::SimOptions& options, const dw::SimSummary& summary, const std::string& prefsFile) {
+    int code = 0;
+    if (!summary.traceError.empty()) {
+        std::fprintf(stderr, "deepwake-sim: %s\n", summary.traceError.c_str());
+        code = 1;
+    }
+    if (!summary.saved) {
+        std::fprintf(stderr, "deepwake-sim: the run's progress could not be saved to %s (see above)\n",
+                     prefsFile.c_str());
+        code = 1;
+    }
+    if (options.untilEnd && !summary.reachedEnd) {
+        std::fprintf(stderr, "deepwake-sim: the run did not reach its end within %llu frames\n",
+                     static_cast<unsigned long long>(options.MaxFrames()));
+        code = 1;
+    }
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     dw::SimOptions options;
     try {
@@ -30,14 +62,8 @@ int main(int argc, char** argv) {
             options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath);
         dw::SimRun run(options, std::move(script));
         const dw::SimSummary summary = run.Run();
-        std::printf("frames %llu, distance %.1f m, coins this run %d, coin balance %d, state %s\n",
-                    static_cast<unsigned long long>(summary.frames), static_cast<double>(summary.distance),
-                    summary.coinsRun, summary.coins, summary.state.c_str());
-        if (options.untilEnd && !summary.reachedEnd) {
-            std::fprintf(stderr, "deepwake-sim: the run did not reach its end within %llu frames\n",
-                         static_cast<unsigned long long>(options.MaxFrames()));
-            return 1;
-        }
+        PrintSummary(summary);
+        return ExitCode(options, summary, run.PrefsFolder() + "/prefs.json");
     } catch (const dw::SimError& error) {
         std::fprintf(stderr, "deepwake-sim: %s\n", error.what());
         return 2;
@@ -45,5 +71,4 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "deepwake-sim: %s\n", error.what());
         return 1;
     }
-    return 0;
 }

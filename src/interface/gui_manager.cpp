@@ -21,8 +21,7 @@ void GUIManager::SceneStart() {
 void GUIManager::Tick(float /*dtSec*/) {
     if (showMainGUI && !showPause) {
         DisplayStat(guiTexts[HudTextIndex::kCoins], LevelManager::Instance()->Coins(), 4);
-        DisplayStat(guiTexts[HudTextIndex::kDistance],
-                    static_cast<std::int32_t>(LevelGenerator::Instance()->distance), 5);
+        DisplayStat(guiTexts[HudTextIndex::kDistance], LevelGenerator::Instance()->WholeMetres(), 5);
     }
     // An ad on the screen has the keys: Escape must not leave the screen the ad came from.
     if (GetScene().GetInput().GetKeyDown(Key::Escape) && !IsAdShowing()) {

@@ -1,7 +1,7 @@
-#include "interface/coin_balance.h"
 #include "interface/gui_manager.h"
 #include "level/level_generator.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
@@ -65,7 +65,7 @@ void GUIManager::ShowEnd() {
     finishMenu->SetActive(true);
     finishMenuTop->SetActive(true);
 
-    const auto distance = static_cast<std::int32_t>(LevelGenerator::Instance()->distance);
+    const std::int32_t distance = LevelGenerator::Instance()->WholeMetres();
     const std::int32_t coins = LevelManager::Instance()->Coins();
     Report("endScreen", *finishMenu, distance);
     finishTexts[FinishTextIndex::kDistance]->text = std::to_string(distance) + "M";
@@ -74,7 +74,7 @@ void GUIManager::ShowEnd() {
         SaveManager::SetBestDistance(distance);
         Report("bestDistance", *finishMenu, distance);
     }
-    SaveManager::SetCoins(AddCoins(SaveManager::GetCoins(), coins));
+    SaveManager::SetCoins(SaturatingAdd(SaveManager::GetCoins(), coins));
     Report("bank", *finishMenu, coins);
     if (KestruneEventManager* analytics = KestruneEventManager::Instance()) {
         analytics->SendEarnVirtualCurrency();

@@ -46,7 +46,11 @@ void LevelGenerator::Tick(float dtSec) {
         return;
     }
     distance = distance + (scrollSpeed * dtSec) * 25.0f;
-    MissionManager::Instance()->DistanceEvent(static_cast<std::int32_t>(distance));
+    MissionManager::Instance()->DistanceEvent(WholeMetres());
+}
+
+std::int32_t LevelGenerator::WholeMetres() const {
+    return SaturatingWhole(distance);
 }
 
 void LevelGenerator::ScrollLevel() {

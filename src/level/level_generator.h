@@ -5,6 +5,7 @@
 #include "platform/sequence.h"
 #include "platform/singleton.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,8 @@ class LevelGenerator : public Component, public ManagerSingleton<LevelGenerator>
     bool CanLaunch() const;
     /// Current speed relative to the speed at scene start (1 at the start of a run).
     float SpeedMultiplier() const;
+    /// The distance in whole metres, held at the int limit however far the run goes.
+    std::int32_t WholeMetres() const;
 
     /// The slow-down after a crash: the speed falls linearly to 0 in `time`
     /// seconds, then the level halts, the missions get the sink event, and 1 s

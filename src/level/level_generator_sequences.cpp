@@ -35,7 +35,7 @@ Sequence LevelGenerator::StopScrolling(float time) {
 
     canGenerate = false;
     paused = true;
-    const auto wholeMetres = static_cast<std::int32_t>(distance);
+    const std::int32_t wholeMetres = WholeMetres();
     GetScene().Events().Emit("levelStopped", {}, {}, wholeMetres);
     MissionManager::Instance()->SinkEvent(wholeMetres);
 

@@ -19,8 +19,21 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     lines_.push_back(LogLine{level, std::string(text)});
     if (echo_) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+        PrintLine(level, text);
     }
+}
+
+void Log::Alert(LogLevel level, std::string_view text) {
+    lines_.push_back(LogLine{level, std::string(text)});
+    PrintLine(level, text);
+}
+
+void Log::Record(LogLevel level, std::string_view text) {
+    lines_.push_back(LogLine{level, std::string(text)});
+}
+
+void Log::PrintLine(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
 }
 
 bool Log::Contains(LogLevel level, std::string_view text) const {

@@ -24,6 +24,13 @@ class Log {
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
     void Write(LogLevel level, std::string_view text);
+    /// A fault the user must see (a damaged preferences file, a save that failed): kept like any line,
+    /// and written to standard error even when echo is off.
+    void Alert(LogLevel level, std::string_view text);
+    /// Keeps a line that was already written to standard error (by another thread), without echoing it.
+    void Record(LogLevel level, std::string_view text);
+    /// Writes one line to standard error in the log's format; safe from any thread.
+    static void PrintLine(LogLevel level, std::string_view text);
 
     /// Echo every line to standard error as it is written (off by default).
     void SetEcho(bool echo) { echo_ = echo; }

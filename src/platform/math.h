@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace dw {
 
@@ -47,6 +49,26 @@ inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
 
 inline Color Lerp(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+/// a + b, held at the limits of a 32-bit int instead of overflowing.
+constexpr std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum > kMax ? kMax : (sum < kMin ? kMin : sum));
+}
+
+/// The whole part of `value` (towards zero), held at the limits of a 32-bit int; NaN gives 0.
+inline std::int32_t SaturatingWhole(double value) {
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return value >= kMax ? std::numeric_limits<std::int32_t>::max()
+                         : (value <= kMin ? std::numeric_limits<std::int32_t>::min()
+                                          : static_cast<std::int32_t>(value));
 }
 
 } // namespace dw

@@ -1,88 +1,70 @@
 #include "platform/preferences.h"
 
 #include "platform/atomic_file.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace dw {
 
 namespace {
 
-// Floats are held as float (not double) so the file shows the shortest text that reads back to the
-// same float, e.g. 0.1 rather than 0.10000000149011612, and parsing rounds straight to float.
-using PrefsJson =
-    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
-
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kBackupSuffix = ".bak";
 constexpr const char* kCorruptSuffix = ".corrupt-";
-constexpr int kFormatVersion = 1;
-constexpr const char* kVersionMember = "version";
-constexpr const char* kIntSection = "int";
-constexpr const char* kFloatSection = "float";
-constexpr const char* kTextSection = "text";
+/// Keys named in one message before the rest are only counted.
+constexpr std::size_t kKeysNamed = 6;
 
-/// The key or text as a JSON string literal, for log lines; bytes that are not UTF-8 show as U+FFFD.
-std::string Quote(std::string_view text) {
-    return PrefsJson(std::string(text)).dump(-1, ' ', false, PrefsJson::error_handler_t::replace);
+PrefsType TypeOf(const PrefsValue& value) {
+    if (std::holds_alternative<int>(value)) {
+        return PrefsType::Int;
+    }
+    if (std::holds_alternative<float>(value)) {
+        return PrefsType::Float;
+    }
+    if (const auto* unfit = std::get_if<UnfitValue>(&value)) {
+        return unfit->section;
+    }
+    return PrefsType::Text;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    try {
-        static_cast<void>(PrefsJson(std::string(text)).dump());
-        return true;
-    } catch (const PrefsJson::type_error&) {
-        return false;
+/// `"a", "b" and 3 more`, for a message about several keys.
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string list;
+    for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
+        list += (i == 0 ? "" : ", ") + QuotePrefsText(keys[i]);
     }
+    if (keys.size() > kKeysNamed) {
+        list += " and " + std::to_string(keys.size() - kKeysNamed) + " more";
+    }
+    return list;
 }
 
-/// Reads a whole file. Returns false with `error` set to errno on failure.
-bool ReadFile(const std::string& path, std::string& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    char buffer[4096];
-    bool ok = true;
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            ok = false;
-            break;
+/// The first "<path>.corrupt-N" that nothing has taken.
+std::string FreeCorruptName(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string name = path + kCorruptSuffix + std::to_string(n);
+        if (!PathExists(name)) {
+            return name;
         }
     }
-    ::close(fd);
-    return ok;
-}
-
-bool PathExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace
 
 Preferences::Preferences(Log& log, std::string folder)
-    : log_(log), folder_(std::move(folder)),
-      filePath_((std::filesystem::path(folder_) / kFileName).string()) {
+    : log_(log), folder_(std::move(folder)), filePath_((std::filesystem::path(folder_) / kFileName).string()),
+      backupPath_(filePath_ + kBackupSuffix), lock_(folder_) {
     Load();
+}
+
+Preferences::~Preferences() {
+    WaitForSaves();
 }
 
 std::string Preferences::DefaultFolder() {
@@ -110,7 +92,7 @@ int Preferences::GetInt(std::string_view key, int defaultValue) const {
     if (const int* value = std::get_if<int>(&it->second)) {
         return *value;
     }
-    WarnWrongType(key, it->second, ValueType::Int);
+    WarnWrongType(key, it->second, PrefsType::Int);
     return defaultValue;
 }
 
@@ -122,7 +104,7 @@ float Preferences::GetFloat(std::string_view key, float defaultValue) const {
     if (const float* value = std::get_if<float>(&it->second)) {
         return *value;
     }
-    WarnWrongType(key, it->second, ValueType::Float);
+    WarnWrongType(key, it->second, PrefsType::Float);
     return defaultValue;
 }
 
@@ -134,8 +116,49 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     if (const std::string* value = std::get_if<std::string>(&it->second)) {
         return *value;
     }
-    WarnWrongType(key, it->second, ValueType::Text);
+    WarnWrongType(key, it->second, PrefsType::Text);
     return std::string(defaultValue);
+}
+
+std::optional<int> Preferences::FindInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
+}
+
+std::optional<std::string> Preferences::FindString(std::string_view key) const {
+    const auto it = values_.find(key);
+    const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::optional<int> Preferences::CopyInt(std::string_view key) const {
+    const auto it = copy_.find(key);
+    const int* value = it == copy_.end() ? nullptr : std::get_if<int>(&it->second);
+    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
+}
+
+std::optional<std::string> Preferences::CopyString(std::string_view key) const {
+    const auto it = copy_.find(key);
+    const std::string* value = it == copy_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::string Preferences::ShownValue(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        return {};
+    }
+    if (const int* number = std::get_if<int>(&it->second)) {
+        return std::to_string(*number);
+    }
+    if (const float* real = std::get_if<float>(&it->second)) {
+        return std::to_string(*real);
+    }
+    if (const std::string* text = std::get_if<std::string>(&it->second)) {
+        return QuotePrefsText(*text);
+    }
+    return ShownText(std::get<UnfitValue>(it->second).json);
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
@@ -146,7 +169,7 @@ void Preferences::SetInt(std::string_view key, int value) {
 
 void Preferences::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        log_.Warning("Preference " + Quote(key) + " not stored: " + std::to_string(value) +
+        log_.Warning("Preference " + QuotePrefsText(key) + " not stored: " + std::to_string(value) +
                      " is not a finite number");
         return;
     }
@@ -169,191 +192,234 @@ void Preferences::DeleteKey(std::string_view key) {
     }
 }
 
-bool Preferences::Save() {
-    if (!dirty_) {
-        return true;
+void Preferences::RequestSave() {
+    ++saveRequests_;
+}
+
+Preferences::SaveStart Preferences::StartRequestedSave() {
+    SaveStart start;
+    start.requests = std::exchange(saveRequests_, 0);
+    if (start.requests == 0) {
+        return start;
     }
-    const std::string bytes = Serialize();
-    std::string error;
-    if (!folder_.empty()) {
-        std::error_code code;
-        std::filesystem::create_directories(folder_, code);
-        if (code) {
-            error = "cannot create folder " + folder_ + ": " + code.message();
+    if (refusal_.empty() && dirty_) {
+        try {
+            // A folder that could not be made at open may exist now; the lock must be ours before a write.
+            lock_.TryAgain();
+        } catch (const PreferencesInUse& error) {
+            RefuseWrites(error.what());
         }
     }
-    if (!error.empty() || !WriteFileAtomically(folder_, filePath_, bytes, error)) {
-        log_.Error("Could not save preferences to " + filePath_ + " (" + error +
-                   "); the values are kept and the next save tries again");
+    if (!refusal_.empty()) {
+        start.outcome = "refused";
+        if (!std::exchange(refusalReported_, true)) {
+            log_.Alert(LogLevel::Error, "Not saving preferences to " + filePath_ + ": " + refusal_);
+        }
+        return start;
+    }
+    if (!dirty_) {
+        return start;
+    }
+    std::string bytes = SerializePrefs(values_);
+    dirty_ = false;
+    ++lastSeq_;
+    if (observer_ != nullptr) {
+        observer_->Queued(lastSeq_, bytes);
+    }
+    if (!writer_) {
+        writer_ = std::make_unique<SaveWriter>(folder_, filePath_, backupPath_, observer_);
+    }
+    writer_->Submit(lastSeq_, std::move(bytes));
+    start.outcome = "write";
+    return start;
+}
+
+bool Preferences::WaitForSaves() {
+    if (writer_ && refusal_.empty()) {
+        // A write that failed earlier is tried again now, with whatever changed since.
+        LogReports(writer_->Wait());
+        if (writer_->IsRetryDue()) {
+            dirty_ = true;
+            RequestSave();
+        }
+    }
+    StartRequestedSave();
+    if (!refusal_.empty()) {
         return false;
     }
-    const std::string backupPath = filePath_ + kBackupSuffix;
-    if (!WriteFileAtomically(folder_, backupPath, bytes, error)) {
-        // The store itself is on disk; the copy stays due, so the next save writes it again.
-        log_.Error("Saved preferences to " + filePath_ + " but could not update the last good copy (" +
-                   error + "); the next save tries again");
+    if (!writer_) {
         return true;
     }
-    dirty_ = false;
-    return true;
+    LogReports(writer_->Wait());
+    return writer_->LastWriteSucceeded();
+}
+
+bool Preferences::Save() {
+    RequestSave();
+    return WaitForSaves();
+}
+
+std::string Preferences::KeepLoadedFileAside() {
+    if (!keptAsidePath_.empty() || loadedPath_.empty() || !refusal_.empty()) {
+        return keptAsidePath_;
+    }
+    std::string error;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string name = FreeCorruptName(loadedPath_);
+        if (WriteNewFile(folder_, name, loadedBytes_, error)) {
+            keptAsidePath_ = name;
+            return keptAsidePath_;
+        }
+    }
+    RefuseWrites("a copy of " + loadedPath_ + " could not be kept aside before values in it are replaced (" +
+                 error + ")");
+    log_.Alert(LogLevel::Error,
+               "Preferences file " + loadedPath_ + " is not written over while the game runs: " + refusal_);
+    refusalReported_ = true;
+    return {};
+}
+
+std::optional<int> Preferences::ReadBackInt(std::string_view key) const {
+    const PrefsFile file = ReadPrefsFile(filePath_);
+    const auto it = file.values.find(key);
+    const int* value = it == file.values.end() ? nullptr : std::get_if<int>(&it->second);
+    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
 }
 
 void Preferences::Load() {
-    ValueMap loaded;
-    std::string problem;
-    const LoadResult mainResult = LoadFile(filePath_, loaded, problem);
-    if (mainResult == LoadResult::Loaded) {
-        values_ = std::move(loaded);
+    PrefsFile main = ReadPrefsFile(filePath_);
+    PrefsFile copy = ReadPrefsFile(backupPath_);
+    for (const PrefsFile* file : {&main, &copy}) {
+        if (file->status == PrefsFile::Status::Damaged) {
+            MoveAside(file == &main ? filePath_ : backupPath_, file->problem);
+        }
+    }
+    if (copy.status == PrefsFile::Status::Loaded) {
+        copy_ = copy.values;
+    }
+    if (main.status == PrefsFile::Status::Loaded) {
+        values_ = std::move(main.values);
+        loadedPath_ = filePath_;
+        loadedBytes_ = std::move(main.bytes);
+        for (const std::string& note : main.unfitNotes) {
+            log_.Alert(LogLevel::Warning, note);
+        }
+        MergeFromCopy(copy);
+    } else {
+        LoadCopyInstead(copy, main.status);
+    }
+    if (main.status == PrefsFile::Status::Denied) {
+        RefuseWrites(filePath_ + " could not be read (permission denied)");
+        log_.Alert(
+            LogLevel::Error,
+            "Preferences file " + filePath_ + ": permission denied. That is not damage, so the file is " +
+                "left as it is and nothing is written over it while the game runs; playing on with " +
+                (copy.status == PrefsFile::Status::Loaded ? "the values of the last good copy " + backupPath_
+                                                          : std::string("default values")) +
+                ", and nothing of this session is saved");
+    } else if (copy.status == PrefsFile::Status::Denied) {
+        RefuseWrites(backupPath_ + " could not be read (permission denied)");
+        log_.Alert(LogLevel::Error, "Last good copy of preferences " + backupPath_ + ": permission denied. " +
+                                        "That is not damage, so it is left as it is and nothing is written " +
+                                        "over it or " + filePath_ +
+                                        " while the game runs; nothing of this session is saved");
+    }
+    refusalReported_ = !refusal_.empty();
+}
+
+void Preferences::MergeFromCopy(const PrefsFile& copy) {
+    std::vector<std::string> missing;
+    std::vector<std::string> unfit;
+    for (const auto& [key, value] : copy.values) {
+        const auto it = values_.find(key);
+        if (std::holds_alternative<UnfitValue>(value)) {
+            continue;
+        }
+        if (it == values_.end()) {
+            missing.push_back(key);
+        } else if (std::holds_alternative<UnfitValue>(it->second) && TypeOf(it->second) == TypeOf(value)) {
+            unfit.push_back(key);
+        }
+    }
+    if (missing.empty() && unfit.empty()) {
         return;
     }
-    if (mainResult == LoadResult::Damaged) {
-        KeepAside(filePath_, problem);
+    // The file was not read whole and right: a copy of it goes aside before the mended file replaces it.
+    const std::string keptAs = KeepLoadedFileAside();
+    for (const std::vector<std::string>* keys : {&missing, &unfit}) {
+        for (const std::string& key : *keys) {
+            values_[key] = copy.values.find(key)->second;
+        }
     }
+    dirty_ = true;
+    RequestSave();
+    std::string text = "Preferences file " + filePath_;
+    if (!missing.empty()) {
+        text += " lacks " + KeyList(missing);
+    }
+    if (!unfit.empty()) {
+        text += std::string(missing.empty() ? "" : " and") + " cannot hold " + KeyList(unfit);
+    }
+    text += "; took " + std::string(missing.size() + unfit.size() == 1 ? "it" : "them") +
+            " from the last good copy " + backupPath_;
+    if (!keptAs.empty()) {
+        text += "; the file as it was is kept as " + keptAs;
+    }
+    log_.Alert(LogLevel::Warning, text);
+}
+
+void Preferences::LoadCopyInstead(PrefsFile& copy, PrefsFile::Status mainStatus) {
     // A missing prefs.json beside a last good copy is not a first launch (the file may have been kept aside
     // in a session that then never saved): the copy is loaded, or the next save would overwrite it.
-    const std::string backupPath = filePath_ + kBackupSuffix;
-    switch (LoadFile(backupPath, loaded, problem)) {
-    case LoadResult::Loaded:
-        values_ = std::move(loaded);
+    switch (copy.status) {
+    case PrefsFile::Status::Loaded:
+        values_ = std::move(copy.values);
+        loadedPath_ = backupPath_;
+        loadedBytes_ = std::move(copy.bytes);
+        for (const std::string& note : copy.unfitNotes) {
+            log_.Alert(LogLevel::Warning, note);
+        }
         dirty_ = true;
-        log_.Warning("Loaded preferences from the last good copy " + backupPath);
+        RequestSave();
+        log_.Alert(LogLevel::Warning, "Loaded preferences from the last good copy " + backupPath_);
         return;
-    case LoadResult::Missing:
-        if (mainResult == LoadResult::Damaged) {
+    case PrefsFile::Status::Missing:
+        if (mainStatus == PrefsFile::Status::Damaged) {
             dirty_ = true;
-            log_.Warning("No last good copy of preferences at " + backupPath +
-                         "; starting with empty preferences");
+            log_.Alert(LogLevel::Warning, "No last good copy of preferences at " + backupPath_ +
+                                              "; starting with empty preferences");
         }
         return;
-    case LoadResult::Damaged:
-        KeepAside(backupPath, problem);
+    case PrefsFile::Status::Damaged:
         dirty_ = true;
-        log_.Warning("Starting with empty preferences");
+        log_.Alert(LogLevel::Warning, "Starting with empty preferences");
+        return;
+    case PrefsFile::Status::Denied:
         return;
     }
 }
 
-Preferences::LoadResult Preferences::LoadFile(const std::string& path, ValueMap& values,
-                                              std::string& problem) {
-    std::string bytes;
-    int readError = 0;
-    if (!ReadFile(path, bytes, readError)) {
-        // ENOTDIR: some part of the folder path is a plain file, so there is no store there either.
-        if (readError == ENOENT || readError == ENOTDIR) {
-            return LoadResult::Missing;
-        }
-        problem = std::strerror(readError);
-        return LoadResult::Damaged;
-    }
-    PrefsJson document;
-    try {
-        document = PrefsJson::parse(bytes);
-    } catch (const PrefsJson::parse_error& error) {
-        problem = error.what();
-        return LoadResult::Damaged;
-    }
-    if (!document.is_object()) {
-        problem = "the top level is not an object";
-        return LoadResult::Damaged;
-    }
-    const auto version = document.find(kVersionMember);
-    if (version == document.end() || !version->is_number_integer() || *version != kFormatVersion) {
-        problem = "no \"version\": " + std::to_string(kFormatVersion);
-        return LoadResult::Damaged;
-    }
-    for (const auto& member : document.items()) {
-        const std::string& name = member.key();
-        if (name != kVersionMember && name != kIntSection && name != kFloatSection && name != kTextSection) {
-            problem = "unknown member " + Quote(name);
-            return LoadResult::Damaged;
-        }
-        if (name != kVersionMember && !member.value().is_object()) {
-            problem = "section " + Quote(name) + " is not an object";
-            return LoadResult::Damaged;
-        }
-    }
-
-    ValueMap read;
-    std::vector<std::string> notes;
-    const auto readSection = [&](const char* section, ValueType type) {
-        const auto found = document.find(section);
-        if (found == document.end()) {
-            return true;
-        }
-        for (const auto& entry : found->items()) {
-            const PrefsJson& json = entry.value();
-            Value value = Unreadable{type, json.dump()};
-            if (type == ValueType::Int && json.is_number_integer() &&
-                json >= std::numeric_limits<int>::min() && json <= std::numeric_limits<int>::max()) {
-                value = json.get<int>();
-            } else if (type == ValueType::Float && json.is_number() && std::isfinite(json.get<float>())) {
-                value = json.get<float>();
-            } else if (type == ValueType::Text && json.is_string()) {
-                value = json.get<std::string>();
-            } else {
-                notes.push_back("Preferences file " + path + ": " + Quote(entry.key()) + " in section \"" +
-                                section + "\" holds " + json.dump() +
-                                ", which does not fit; it is kept as it is and reads of it give the default");
-            }
-            if (!read.emplace(entry.key(), std::move(value)).second) {
-                problem = "key " + Quote(entry.key()) + " is in more than one section";
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!readSection(kIntSection, ValueType::Int) || !readSection(kFloatSection, ValueType::Float) ||
-        !readSection(kTextSection, ValueType::Text)) {
-        return LoadResult::Damaged;
-    }
-    for (const std::string& note : notes) {
-        log_.Warning(note);
-    }
-    values = std::move(read);
-    return LoadResult::Loaded;
-}
-
-void Preferences::KeepAside(const std::string& path, const std::string& problem) {
-    std::string keptAs;
-    for (int n = 1;; ++n) {
-        keptAs = path + kCorruptSuffix + std::to_string(n);
-        if (!PathExists(keptAs)) {
-            break;
-        }
-    }
+void Preferences::MoveAside(const std::string& path, const std::string& problem) {
+    const std::string keptAs = FreeCorruptName(path);
     if (::rename(path.c_str(), keptAs.c_str()) == 0) {
-        log_.Warning("Preferences file " + path + " could not be read (" + problem + "); kept it as " +
-                     keptAs);
+        log_.Alert(LogLevel::Warning,
+                   "Preferences file " + path + " could not be read (" + problem + "); kept it as " + keptAs);
     } else {
-        log_.Error("Preferences file " + path + " could not be read (" + problem +
-                   ") and could not be kept aside (" + ErrnoText("cannot rename it to", keptAs, errno) + ")");
+        const std::string error = ErrnoText("cannot rename it to", keptAs, errno);
+        RefuseWrites(path + " could not be read and could not be kept aside");
+        log_.Alert(LogLevel::Error, "Preferences file " + path + " could not be read (" + problem +
+                                        ") and could not be kept aside (" + error +
+                                        "); nothing is written over it while the game runs");
     }
 }
 
-std::string Preferences::Serialize() const {
-    PrefsJson document = {{kVersionMember, kFormatVersion},
-                          {kIntSection, PrefsJson::object()},
-                          {kFloatSection, PrefsJson::object()},
-                          {kTextSection, PrefsJson::object()}};
-    for (const auto& [key, value] : values_) {
-        if (const int* number = std::get_if<int>(&value)) {
-            document[kIntSection][key] = *number;
-        } else if (const float* real = std::get_if<float>(&value)) {
-            document[kFloatSection][key] = *real;
-        } else if (const std::string* text = std::get_if<std::string>(&value)) {
-            document[kTextSection][key] = *text;
-        } else {
-            const Unreadable& kept = std::get<Unreadable>(value);
-            const char* section = kept.section == ValueType::Int     ? kIntSection
-                                  : kept.section == ValueType::Float ? kFloatSection
-                                                                     : kTextSection;
-            document[section][key] = PrefsJson::parse(kept.json);
-        }
+void Preferences::RefuseWrites(std::string reason) {
+    if (refusal_.empty()) {
+        refusal_ = std::move(reason);
     }
-    return document.dump(2) + "\n";
 }
 
-void Preferences::Store(std::string_view key, Value value) {
+void Preferences::Store(std::string_view key, PrefsValue value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -367,30 +433,36 @@ void Preferences::Store(std::string_view key, Value value) {
 
 bool Preferences::CanStore(std::string_view key, std::string_view text) {
     if (!IsValidUtf8(key)) {
-        log_.Warning("Preference key " + Quote(key) + " not stored: it is not valid UTF-8");
+        log_.Warning("Preference key " + QuotePrefsText(key) + " not stored: it is not valid UTF-8");
         return false;
     }
     if (!IsValidUtf8(text)) {
-        log_.Warning("Preference " + Quote(key) + " not stored: its text is not valid UTF-8");
+        log_.Warning("Preference " + QuotePrefsText(key) + " not stored: its text is not valid UTF-8");
         return false;
     }
     return true;
 }
 
-void Preferences::WarnWrongType(std::string_view key, const Value& value, ValueType wanted) const {
+void Preferences::WarnWrongType(std::string_view key, const PrefsValue& value, PrefsType wanted) const {
     if (!warnedReads_.emplace(std::string(key), wanted).second) {
         return;
     }
-    const char* wantedName = wanted == ValueType::Int     ? "an int"
-                             : wanted == ValueType::Float ? "a float"
+    const char* wantedName = wanted == PrefsType::Int     ? "an int"
+                             : wanted == PrefsType::Float ? "a float"
                                                           : "a text";
     const char* heldName = std::holds_alternative<int>(value)     ? "an int"
                            : std::holds_alternative<float>(value) ? "a float"
                            : std::holds_alternative<std::string>(value)
                                ? "a text"
                                : "a value that does not fit its type";
-    log_.Warning("Preference " + Quote(key) + " was read as " + wantedName + " but holds " + heldName +
-                 "; using the default");
+    log_.Warning("Preference " + QuotePrefsText(key) + " was read as " + wantedName + " but holds " +
+                 heldName + "; using the default");
+}
+
+void Preferences::LogReports(const std::vector<SaveWriter::Report>& reports) {
+    for (const SaveWriter::Report& report : reports) {
+        log_.Record(report.level, report.text);
+    }
 }
 
 } // namespace dw

@@ -14,6 +14,7 @@ void Runtime::StepFrame(float dtSec) {
     ResumeTimedSequences();      // 4. sequences waiting a frame or some seconds
     Draw();                      // 5. the backend draws
     ResumeEndOfFrameSequences(); // 6. sequences waiting for the end of the frame
+    StartRequestedSaves();       // 7. the frame's saves go to the writer thread as one write
 }
 
 void Runtime::PollInput() {
@@ -40,6 +41,10 @@ void Runtime::Draw() {
 
 void Runtime::ResumeEndOfFrameSequences() {
     scene_.Sequences().ResumeEndOfFrame();
+}
+
+void Runtime::StartRequestedSaves() {
+    scene_.StartRequestedSaves();
 }
 
 } // namespace dw

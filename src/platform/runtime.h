@@ -29,6 +29,7 @@ class Runtime {
     void ResumeTimedSequences();
     void Draw();
     void ResumeEndOfFrameSequences();
+    void StartRequestedSaves();
 
     Scene& scene_;
     FrameBackend& backend_;

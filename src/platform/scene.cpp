@@ -75,6 +75,16 @@ Preferences& Scene::Prefs() {
     return *prefs_;
 }
 
+void Scene::StartRequestedSaves() {
+    if (!prefs_) {
+        return;
+    }
+    const Preferences::SaveStart start = prefs_->StartRequestedSave();
+    if (start.requests > 0) {
+        events_.Emit("saveStart", "prefs", start.outcome, start.requests);
+    }
+}
+
 SceneObject& Scene::CreateObject(std::string name, std::string tag, SceneObject* parent) {
     const auto id = static_cast<std::uint32_t>(objects_.size() + 1);
     objects_.push_back(

@@ -79,8 +79,12 @@ class Scene {
     GameEvents& Events() { return events_; }
     /// The sound clips that the scene's sound sources play.
     SoundClips& Clips() { return clips_; }
-    /// The preferences store, opened on first use.
+    /// The preferences store, opened on first use. Throws PreferencesInUse when another store holds
+    /// the folder, so an app opens it before its first frame.
     Preferences& Prefs();
+    /// Hands the saves asked for during the frame to the store's writer, as one write; emits a
+    /// "saveStart" event when any was asked for. The runtime calls it as a frame ends.
+    void StartRequestedSaves();
 
     static Scene* Current();
     void MakeCurrent();

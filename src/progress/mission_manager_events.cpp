@@ -1,3 +1,4 @@
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "progress/mission_manager.h"
 #include "run/level_manager.h"
@@ -124,7 +125,7 @@ void MissionManager::CheckDistanceIn(MissionTemplate& mission, std::int32_t numb
             MissionCompleted(mission, i);
         }
     } else if (mission.goalType == GoalType::InMultipleRun) {
-        mission.storedValue = mission.startingValue + number;
+        mission.storedValue = SaturatingAdd(mission.startingValue, number);
         ShowProgress(i, mission.storedValue);
         if (mission.storedValue >= mission.valueA) {
             MissionCompleted(mission, i);
@@ -169,7 +170,7 @@ void MissionManager::CheckCoinIn(MissionTemplate& mission, std::int32_t number, 
             MissionCompleted(mission, i);
         }
     } else if (mission.goalType == GoalType::InMultipleRun) {
-        mission.storedValue = mission.startingValue + number;
+        mission.storedValue = SaturatingAdd(mission.startingValue, number);
         ShowProgress(i, mission.storedValue);
         if (mission.storedValue >= mission.valueA) {
             MissionCompleted(mission, i);
@@ -204,7 +205,7 @@ void MissionManager::CheckShopBased(MissionTemplate& mission, std::size_t i) {
 }
 
 void MissionManager::CountOne(MissionTemplate& mission, std::size_t i) {
-    mission.storedValue += 1;
+    mission.storedValue = SaturatingAdd(mission.storedValue, 1);
     ShowProgress(i, mission.storedValue);
     // At least, not only equal: a counter that stands above its target (a target lowered in a later list,
     // progress saved by an older game) would otherwise block its slot for good.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -54,9 +56,9 @@ struct MissionTemplate {
         startingValue = v;
     }
     std::int32_t StoredValue() const { return storedValue; }
-    /// Progress := ammount + progress when `addValue`, else ammount + base.
+    /// Progress := ammount + progress when `addValue`, else ammount + base, saturating at the int limits.
     void ModifyStoredValue(bool addValue, std::int32_t ammount) {
-        storedValue = ammount + (addValue ? storedValue : startingValue);
+        storedValue = SaturatingAdd(ammount, addValue ? storedValue : startingValue);
     }
     /// Progress := 0.
     void ResetThis() { storedValue = 0; }

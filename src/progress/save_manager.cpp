@@ -1,7 +1,10 @@
 #include "progress/save_manager.h"
 
+#include "platform/math.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
+
+#include <limits>
 
 namespace dw {
 
@@ -21,17 +24,57 @@ constexpr const char* kMission2DataKey = "Mission2Data";
 constexpr const char* kMission3DataKey = "Mission3Data";
 constexpr const char* kMissionsKey = "Missions";
 
+constexpr const char* kSavedKeys[] = {kCoinKey,      kBestDistanceKey, kExtraSpeedKey,   kShieldKey,
+                                      kSonicWaveKey, kReviveKey,       kMission1Key,     kMission2Key,
+                                      kMission3Key,  kMission1DataKey, kMission2DataKey, kMission3DataKey,
+                                      kMissionsKey};
+
 constexpr std::int32_t kStartingCoins = 1500;
+/// Coins, distances and stock are counts: a negative one can only be damage. Mission slots and their
+/// progress are checked by the mission system.
+constexpr std::int32_t kCount = 0;
+constexpr std::int32_t kAny = std::numeric_limits<std::int32_t>::min();
 
 Preferences& Store() {
     return Scene::Current()->Prefs();
 }
 
+/// True when the store (which holds what its last good copy adds) has any key of saved progress.
+bool HoldsSavedProgress(const Preferences& prefs) {
+    for (const char* key : kSavedKeys) {
+        if (prefs.HasKey(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// What is wrong with the key's value in the store, for the message.
+std::string Problem(const Preferences& prefs, const char* key, std::int32_t minimum) {
+    if (!prefs.HasKey(key)) {
+        return "is missing";
+    }
+    if (prefs.FindInt(key)) {
+        return "holds " + prefs.ShownValue(key) + ", below " + std::to_string(minimum);
+    }
+    return "holds " + prefs.ShownValue(key) + ", which is not a whole number of the right size";
+}
+
+/// Reports one value that did not load as saved: where its value came from, and where the file went.
+void ReportRepair(Preferences& prefs, const char* key, const std::string& problem, const std::string& loaded,
+                  const std::string& keptAs) {
+    std::string text =
+        "Saved progress: " + QuotePrefsText(key) + " in " + prefs.FilePath() + " " + problem + "; " + loaded;
+    if (!keptAs.empty()) {
+        text += "; the file as it was is kept as " + keptAs;
+    }
+    Scene::Current()->GetLog().Alert(LogLevel::Warning, text);
+}
+
 } // namespace
 
 void SaveManager::CreateAndLoadData() {
-    lastSaveSucceeded_ = true;
-    if (Store().HasKey(kCoinKey)) {
+    if (HoldsSavedProgress(Store())) {
         LoadData();
     } else {
         CreateData();
@@ -68,25 +111,75 @@ void SaveManager::CreateData() {
     mission2Data = 0;
     mission3Data = 0;
     missionData.clear();
-    SaveStore();
+    SaveStore("defaults");
 }
 
 void SaveManager::LoadData() {
-    const Preferences& prefs = Store();
-    coinAmmount = prefs.GetInt(kCoinKey, 0);
-    bestDistance = prefs.GetInt(kBestDistanceKey, 0);
-    extraSpeed = prefs.GetInt(kExtraSpeedKey, 0);
-    shield = prefs.GetInt(kShieldKey, 0);
-    sonicWave = prefs.GetInt(kSonicWaveKey, 0);
-    revive = prefs.GetInt(kReviveKey, 0);
-    mission1 = prefs.GetInt(kMission1Key, 0);
-    mission2 = prefs.GetInt(kMission2Key, 0);
-    mission3 = prefs.GetInt(kMission3Key, 0);
-    mission1Data = prefs.GetInt(kMission1DataKey, 0);
-    mission2Data = prefs.GetInt(kMission2DataKey, 0);
-    mission3Data = prefs.GetInt(kMission3DataKey, 0);
-    missionData = prefs.GetString(kMissionsKey, "");
+    bool repaired = false;
+    coinAmmount = LoadInt(kCoinKey, kCount, repaired);
+    bestDistance = LoadInt(kBestDistanceKey, kCount, repaired);
+    extraSpeed = LoadInt(kExtraSpeedKey, kCount, repaired);
+    shield = LoadInt(kShieldKey, kCount, repaired);
+    sonicWave = LoadInt(kSonicWaveKey, kCount, repaired);
+    revive = LoadInt(kReviveKey, kCount, repaired);
+    mission1 = LoadInt(kMission1Key, kAny, repaired);
+    mission2 = LoadInt(kMission2Key, kAny, repaired);
+    mission3 = LoadInt(kMission3Key, kAny, repaired);
+    mission1Data = LoadInt(kMission1DataKey, kAny, repaired);
+    mission2Data = LoadInt(kMission2DataKey, kAny, repaired);
+    mission3Data = LoadInt(kMission3DataKey, kAny, repaired);
+    missionData = LoadText(kMissionsKey, repaired);
     Scene::Current()->Events().Emit("load", "progress", kCoinKey, coinAmmount);
+    if (repaired) {
+        // The file is mended at once, so the next launch loads it as it is now.
+        SaveStore("repair");
+    }
+}
+
+std::int32_t SaveManager::LoadInt(const char* key, std::int32_t minimum, bool& repaired) {
+    Preferences& prefs = Store();
+    if (const std::optional<int> saved = prefs.FindInt(key); saved && *saved >= minimum) {
+        return *saved;
+    }
+    const std::string problem = Problem(prefs, key, minimum);
+    const std::optional<int> copy = prefs.CopyInt(key);
+    const bool copyHoldsIt = copy && *copy >= minimum;
+    const std::int32_t value = copyHoldsIt ? *copy : 0;
+    // A value found in the file is only replaced once the file is kept aside; a missing one with nothing
+    // better in the copy stays missing and reads as 0.
+    const bool found = prefs.HasKey(key);
+    const std::string keptAs = found ? prefs.KeepLoadedFileAside() : std::string();
+    if (found || copyHoldsIt) {
+        prefs.SetInt(key, value);
+        repaired = true;
+    }
+    ReportRepair(prefs, key, problem,
+                 copyHoldsIt
+                     ? "loaded " + std::to_string(value) + " from the last good copy " + prefs.BackupPath()
+                     : "the last good copy holds no good value either, so it loads as 0",
+                 keptAs);
+    return value;
+}
+
+std::string SaveManager::LoadText(const char* key, bool& repaired) {
+    Preferences& prefs = Store();
+    if (std::optional<std::string> saved = prefs.FindString(key)) {
+        return *saved;
+    }
+    const std::string problem =
+        prefs.HasKey(key) ? "holds " + prefs.ShownValue(key) + ", not a text" : std::string("is missing");
+    const std::optional<std::string> copy = prefs.CopyString(key);
+    const bool found = prefs.HasKey(key);
+    const std::string keptAs = found ? prefs.KeepLoadedFileAside() : std::string();
+    if (found || copy) {
+        prefs.SetString(key, copy.value_or(""));
+        repaired = true;
+    }
+    ReportRepair(prefs, key, problem,
+                 copy ? "loaded it from the last good copy " + prefs.BackupPath()
+                      : "the last good copy holds no good value either, so it loads as empty",
+                 keptAs);
+    return copy.value_or("");
 }
 
 void SaveManager::SetCoins(std::int32_t ammount) {
@@ -98,19 +191,19 @@ void SaveManager::SetBestDistance(std::int32_t distance) {
 }
 
 void SaveManager::ModifyExtraSpeedBy(std::int32_t modifyBy) {
-    WriteInt(kExtraSpeedKey, extraSpeed, extraSpeed + modifyBy);
+    WriteInt(kExtraSpeedKey, extraSpeed, SaturatingAdd(extraSpeed, modifyBy));
 }
 
 void SaveManager::ModifyShieldBy(std::int32_t modifyBy) {
-    WriteInt(kShieldKey, shield, shield + modifyBy);
+    WriteInt(kShieldKey, shield, SaturatingAdd(shield, modifyBy));
 }
 
 void SaveManager::ModifySonicWaveBy(std::int32_t modifyBy) {
-    WriteInt(kSonicWaveKey, sonicWave, sonicWave + modifyBy);
+    WriteInt(kSonicWaveKey, sonicWave, SaturatingAdd(sonicWave, modifyBy));
 }
 
 void SaveManager::ModifyReviveBy(std::int32_t modifyBy) {
-    WriteInt(kReviveKey, revive, revive + modifyBy);
+    WriteInt(kReviveKey, revive, SaturatingAdd(revive, modifyBy));
 }
 
 void SaveManager::SetMission1(std::int32_t id) {
@@ -140,26 +233,20 @@ void SaveManager::SetMission3Data(std::int32_t id) {
 void SaveManager::SetMissionData(std::string_view s) {
     missionData = std::string(s);
     Store().SetString(kMissionsKey, s);
-    SaveStore();
+    SaveStore(kMissionsKey);
 }
 
 void SaveManager::WriteInt(const char* key, std::int32_t& field, std::int32_t value) {
     field = value;
     Store().SetInt(key, value);
-    SaveStore();
+    SaveStore(key);
 }
 
-void SaveManager::SaveStore() {
+void SaveManager::SaveStore(const char* what) {
     Scene& scene = *Scene::Current();
-    // The store logs the cause of a failure and keeps every value due, so the next save writes it too.
-    const bool saved = scene.Prefs().Save();
-    if (!saved) {
-        scene.GetLog().Error("Progress could not be saved; it is kept and saved again with the next change");
-    } else if (!lastSaveSucceeded_) {
-        scene.GetLog().Info("Progress saved again after an earlier failure");
-    }
-    lastSaveSucceeded_ = saved;
-    scene.Events().Emit("save", "progress", saved ? "ok" : "failed", saved ? 1.0 : 0.0);
+    // The store writes the frame's requests as one save when the frame ends, off the frame thread.
+    scene.Prefs().RequestSave();
+    scene.Events().Emit("save", "progress", what);
 }
 
 } // namespace dw

@@ -8,15 +8,18 @@ namespace dw {
 
 /// Everything the game keeps between launches: the coin balance, the best distance, the stock of the
 /// four power-ups and the three mission slots. An in-memory copy of thirteen values, each mirrored under
-/// a fixed key in the current scene's preferences store. Every change is written through and the store
-/// is saved at once; a save that fails is reported at error level and the store tries again with the
-/// next save, while the in-memory values stay right.
+/// a fixed key in the current scene's preferences store. Every change is written through and a save is
+/// asked for at once; the store writes the saves of a frame together, off the frame thread, and a save
+/// that fails is reported while the in-memory values stay right. Stock changes saturate at the limits
+/// of an int instead of overflowing.
 class SaveManager {
   public:
     SaveManager() = delete;
 
-    /// First-launch test on "Coin ammount": loads the saved values when it is present, otherwise writes
-    /// the defaults.
+    /// First-launch test: loads the saved values when the store (the file or its last good copy) holds
+    /// any key of saved progress, otherwise writes the defaults. A value that is missing, of the wrong
+    /// type or out of range is taken from the last good copy when the copy holds it right, else it loads
+    /// as 0 (or empty); each such value is reported, and the file is kept aside before it is replaced.
     static void CreateAndLoadData();
     /// Writes the thirteen defaults (and takes them as the in-memory values) and saves the store.
     static void CreateData();
@@ -40,7 +43,7 @@ class SaveManager {
 
     static void SetCoins(std::int32_t ammount);
     static void SetBestDistance(std::int32_t distance);
-    /// Adds `modifyBy` (signed, unclamped) to the Extra Speed stock.
+    /// Adds `modifyBy` (signed, not clamped at 0) to the Extra Speed stock, saturating at the int limits.
     static void ModifyExtraSpeedBy(std::int32_t modifyBy);
     static void ModifyShieldBy(std::int32_t modifyBy);
     static void ModifySonicWaveBy(std::int32_t modifyBy);
@@ -54,14 +57,15 @@ class SaveManager {
     static void SetMission3Data(std::int32_t id);
     static void SetMissionData(std::string_view s);
 
-    /// False while the latest save of progress could not be written (the values wait in the store for
-    /// the next save).
-    static bool LastSaveSucceeded() { return lastSaveSucceeded_; }
-
   private:
     static void LoadData();
+    /// The key's saved int when it is at least `minimum`, else the last good copy's, else 0; sets
+    /// `repaired` when the store's value was replaced.
+    static std::int32_t LoadInt(const char* key, std::int32_t minimum, bool& repaired);
+    static std::string LoadText(const char* key, bool& repaired);
     static void WriteInt(const char* key, std::int32_t& field, std::int32_t value);
-    static void SaveStore();
+    /// Asks the store for a save, with a "save" event naming what changed.
+    static void SaveStore(const char* what);
 
     static inline std::int32_t coinAmmount = 1500;
     static inline std::int32_t bestDistance = 0;
@@ -76,7 +80,6 @@ class SaveManager {
     static inline std::int32_t mission2Data = 0;
     static inline std::int32_t mission3Data = 0;
     static inline std::string missionData;
-    static inline bool lastSaveSucceeded_ = true;
 };
 
 } // namespace dw

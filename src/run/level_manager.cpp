@@ -2,6 +2,7 @@
 
 #include "interface/gui_manager.h"
 #include "level/level_generator.h"
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "progress/mission_manager.h"
@@ -48,7 +49,7 @@ void LevelManager::Revive() {
 }
 
 void LevelManager::CoinGathered() {
-    coins_ += 1;
+    coins_ = SaturatingAdd(coins_, 1);
     MissionManager::Instance()->CoinEvent(coins_);
     GetScene().Events().Emit("coin", Object().Tag(), Object().Name(), coins_);
 }

@@ -97,7 +97,7 @@ TEST_F(PreferencesTest, RoundTripAcrossInstancesKeepsEveryValueAndType) {
     EXPECT_TRUE(log.Lines().empty());
 
     // Readable, typed file with a last good copy beside it and no temp file left over.
-    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"prefs.json", "prefs.json.bak"}));
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"deepwake.lock", "prefs.json", "prefs.json.bak"}));
     const std::string text = ReadText(reread.FilePath());
     EXPECT_EQ(ReadText(reread.FilePath() + ".bak"), text);
     EXPECT_NE(text.find("\"Music volume\": 0.1,"), std::string::npos) << text;
@@ -108,19 +108,22 @@ TEST_F(PreferencesTest, RoundTripAcrossInstancesKeepsEveryValueAndType) {
     EXPECT_EQ(document["text"]["名前 🐟"], "ñandú");
 }
 
-TEST_F(PreferencesTest, FirstLaunchIsEmptyAndSilentAndTheFirstSaveCreatesTheFolder) {
+TEST_F(PreferencesTest, FirstLaunchIsEmptyAndSilentAndTheFirstSaveWritesTheFile) {
     const std::string folder = root + "/not/yet/there";
-    Preferences prefs(log, folder);
-    EXPECT_EQ(prefs.FilePath(), folder + "/prefs.json");
-    EXPECT_FALSE(prefs.HasKey("Coin ammount"));
-    EXPECT_EQ(prefs.GetInt("Coin ammount", 7), 7);
-    EXPECT_EQ(prefs.GetFloat("Music volume", 0.5f), 0.5f);
-    EXPECT_EQ(prefs.GetString("Player name", "Diver"), "Diver");
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(fs::exists(folder));
+    {
+        Preferences prefs(log, folder);
+        EXPECT_EQ(prefs.FilePath(), folder + "/prefs.json");
+        EXPECT_FALSE(prefs.HasKey("Coin ammount"));
+        EXPECT_EQ(prefs.GetInt("Coin ammount", 7), 7);
+        EXPECT_EQ(prefs.GetFloat("Music volume", 0.5f), 0.5f);
+        EXPECT_EQ(prefs.GetString("Player name", "Diver"), "Diver");
+        EXPECT_TRUE(log.Lines().empty());
+        // Opening makes the folder for its lock; the file waits for the first save.
+        EXPECT_EQ(FileNames(folder), std::vector<std::string>{"deepwake.lock"});
 
-    prefs.SetInt("Coin ammount", 3);
-    EXPECT_TRUE(prefs.Save());
+        prefs.SetInt("Coin ammount", 3);
+        EXPECT_TRUE(prefs.Save());
+    }
     EXPECT_EQ(Preferences(log, folder).GetInt("Coin ammount"), 3);
 }
 
@@ -145,7 +148,7 @@ TEST_F(PreferencesTest, SettingAnotherTypeReplacesTheKeyAndWrongTypeReadsGiveThe
     prefs.DeleteKey("Gone");
     EXPECT_FALSE(prefs.HasKey("Gone"));
     ASSERT_TRUE(prefs.Save());
-    EXPECT_FALSE(Preferences(log, folder).HasKey("Gone"));
+    EXPECT_EQ(ReadPrefsFile(prefs.FilePath()).values.count("Gone"), 0u);
 }
 
 TEST_F(PreferencesTest, FileEntriesThatDoNotFitTheirSectionReadAsDefaultAndAreKept) {
@@ -167,7 +170,7 @@ TEST_F(PreferencesTest, FileEntriesThatDoNotFitTheirSectionReadAsDefaultAndAreKe
     for (const char* key : {"\"coins\"", "\"big\"", "\"half\"", "\"speed\"", "\"name\""}) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, key)) << key;
     }
-    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"deepwake.lock", "prefs.json"}));
 
     // Saving again writes the odd entries back unchanged: the player's data is not dropped.
     prefs.SetInt("lives", 4);
@@ -207,16 +210,18 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheLastGoodCopyLoads) {
         WriteText(file + ".corrupt-1", "older damage");
         WriteText(file, damaged[i]);
 
-        Preferences prefs(log, folder);
-        EXPECT_EQ(prefs.GetInt("Coin ammount"), 40);
-        EXPECT_EQ(ReadText(file + ".corrupt-1"), "older damage");
-        EXPECT_EQ(ReadText(file + ".corrupt-2"), damaged[i]);
-        EXPECT_TRUE(LineWithAll(LogLevel::Warning, {file + " ", file + ".corrupt-2"}));
-        EXPECT_TRUE(LineWithAll(LogLevel::Warning, {"last good copy", file + ".bak"}));
-        EXPECT_FALSE(fs::exists(file));
+        {
+            Preferences prefs(log, folder);
+            EXPECT_EQ(prefs.GetInt("Coin ammount"), 40);
+            EXPECT_EQ(ReadText(file + ".corrupt-1"), "older damage");
+            EXPECT_EQ(ReadText(file + ".corrupt-2"), damaged[i]);
+            EXPECT_TRUE(LineWithAll(LogLevel::Warning, {file + " ", file + ".corrupt-2"}));
+            EXPECT_TRUE(LineWithAll(LogLevel::Warning, {"last good copy", file + ".bak"}));
+            EXPECT_FALSE(fs::exists(file));
 
-        // The next save puts prefs.json back even though nothing was changed.
-        ASSERT_TRUE(prefs.Save());
+            // The next save puts prefs.json back even though nothing was changed.
+            ASSERT_TRUE(prefs.Save());
+        }
         log.Clear();
         EXPECT_EQ(Preferences(log, folder).GetInt("Coin ammount"), 40);
         EXPECT_TRUE(log.Lines().empty());
@@ -302,10 +307,12 @@ TEST_F(PreferencesTest, FailedSaveIsReportedKeepsTheValuesAndIsRetried) {
 
         fs::remove_all(c.blocker);
         EXPECT_TRUE(prefs.Save());
-        Preferences reread(log, c.folder);
-        EXPECT_EQ(reread.GetInt("Coin ammount"), 99);
-        EXPECT_EQ(reread.GetString("Player name"), "Ada");
-        EXPECT_EQ(FileNames(c.folder), (std::vector<std::string>{"prefs.json", "prefs.json.bak"}));
+        EXPECT_TRUE(LineWithAll(LogLevel::Info, {prefs.FilePath(), "again after an earlier failure"}));
+        const PrefsFile reread = ReadPrefsFile(prefs.FilePath());
+        EXPECT_EQ(reread.values.at("Coin ammount"), PrefsValue(99));
+        EXPECT_EQ(reread.values.at("Player name"), PrefsValue(std::string("Ada")));
+        EXPECT_EQ(FileNames(c.folder),
+                  (std::vector<std::string>{"deepwake.lock", "prefs.json", "prefs.json.bak"}));
     }
 }
 

@@ -1,8 +1,10 @@
+#include "backend/headless/headless_backend.h"
 #include "interface/gui_scene.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
 #include "progress/save_manager.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,12 +34,24 @@ const std::vector<IntKey>& IntKeys() {
     return keys;
 }
 
-/// The store as a later launch would see it: a new store opened on the same folder.
+/// The store as a later launch would see it, written by a store that is closed again.
 struct Reopened {
     explicit Reopened(const std::string& folder) : prefs(log, folder) {}
     Log log;
     Preferences prefs;
 };
+
+/// The file on disk once every save the scene's store was asked for is written, read as a later launch
+/// would read it (the scene keeps its store, and so the folder's lock, open).
+PrefsValues OnDisk(Scene& scene) {
+    scene.Prefs().WaitForSaves();
+    return ReadPrefsFile(scene.Prefs().FilePath()).values;
+}
+
+int DiskInt(const PrefsValues& disk, const char* key) {
+    const auto it = disk.find(key);
+    return it != disk.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : -99;
+}
 
 TEST(SaveManager, FirstLaunchWritesEveryDefaultAndHoldsThem) {
     TempFolder earlier;
@@ -53,16 +67,14 @@ TEST(SaveManager, FirstLaunchWritesEveryDefaultAndHoldsThem) {
     Scene scene(SceneConfig{1, folder.path});
     SaveManager::CreateAndLoadData();
 
-    Reopened disk(folder.path);
+    const PrefsValues disk = OnDisk(scene);
     for (const IntKey& key : IntKeys()) {
-        EXPECT_TRUE(disk.prefs.HasKey(key.key)) << key.key;
-        EXPECT_EQ(disk.prefs.GetInt(key.key, -99), key.defaultValue) << key.key;
+        EXPECT_EQ(DiskInt(disk, key.key), key.defaultValue) << key.key;
         EXPECT_EQ(key.get(), key.defaultValue) << key.key;
     }
-    EXPECT_TRUE(disk.prefs.HasKey("Missions"));
-    EXPECT_EQ(disk.prefs.GetString("Missions", "x"), "");
+    EXPECT_EQ(disk.at("Missions"), PrefsValue(std::string()));
     EXPECT_EQ(SaveManager::GetMissionData(), "");
-    EXPECT_TRUE(SaveManager::LastSaveSucceeded());
+    EXPECT_TRUE(scene.Prefs().WaitForSaves());
 }
 
 TEST(SaveManager, SecondLaunchLoadsWithoutRewriting) {
@@ -135,19 +147,21 @@ TEST(SaveManager, EverySetterWritesThroughAndSaves) {
         TempFolder folder;
         Scene scene(SceneConfig{1, folder.path});
         SaveManager::CreateAndLoadData();
+        // The defaults are written first, so only the change itself can ask for the next save.
+        ASSERT_TRUE(scene.Prefs().WaitForSaves());
         c.change();
         EXPECT_EQ(c.get(), c.expected) << c.key;
         EXPECT_EQ(scene.Prefs().GetInt(c.key, -99), c.expected) << c.key;
-        Reopened disk(folder.path);
-        EXPECT_EQ(disk.prefs.GetInt(c.key, -99), c.expected) << c.key << " was not saved";
+        EXPECT_EQ(DiskInt(OnDisk(scene), c.key), c.expected) << c.key << " was not saved";
     }
 
     TempFolder folder;
     Scene scene(SceneConfig{1, folder.path});
     SaveManager::CreateAndLoadData();
+    ASSERT_TRUE(scene.Prefs().WaitForSaves());
     SaveManager::SetMissionData("01");
     EXPECT_EQ(SaveManager::GetMissionData(), "01");
-    EXPECT_EQ(Reopened(folder.path).prefs.GetString("Missions"), "01");
+    EXPECT_EQ(OnDisk(scene).at("Missions"), PrefsValue(std::string("01")));
 }
 
 TEST(SaveManager, FailedSaveIsReportedAndRetriedWithTheNextChange) {
@@ -159,42 +173,77 @@ TEST(SaveManager, FailedSaveIsReportedAndRetriedWithTheNextChange) {
     Scene scene(SceneConfig{1, folder});
 
     SaveManager::CreateAndLoadData();
-    EXPECT_FALSE(SaveManager::LastSaveSucceeded());
-    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Error, "Progress could not be saved"));
+    EXPECT_FALSE(scene.Prefs().WaitForSaves());
+    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Error, "Could not save preferences"));
     EXPECT_EQ(SaveManager::GetCoins(), 1500);
     EXPECT_EQ(SaveManager::GetMission3(), 2);
 
+    // Both changes go into one write, which fails too: one more line.
     SaveManager::SetCoins(900);
     SaveManager::ModifyReviveBy(2);
     EXPECT_EQ(SaveManager::GetCoins(), 900);
     EXPECT_EQ(SaveManager::GetRevive(), 2);
-    EXPECT_FALSE(SaveManager::LastSaveSucceeded());
-    EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Error, "Progress could not be saved"), 3u);
+    EXPECT_FALSE(scene.Prefs().WaitForSaves());
+    EXPECT_EQ(scene.GetLog().CountOf(LogLevel::Error, "Could not save preferences"), 2u);
 
     // The folder becomes writable: the next change saves everything that was kept.
     fs::remove(blocker);
     fs::create_directories(folder);
     SaveManager::SetBestDistance(40);
-    EXPECT_TRUE(SaveManager::LastSaveSucceeded());
-    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Info, "Progress saved again"));
+    EXPECT_TRUE(scene.Prefs().WaitForSaves());
+    EXPECT_TRUE(scene.GetLog().Contains(LogLevel::Info, "again after an earlier failure"));
 
-    Reopened disk(folder);
-    EXPECT_EQ(disk.prefs.GetInt("Coin ammount"), 900);
-    EXPECT_EQ(disk.prefs.GetInt("Revive"), 2);
-    EXPECT_EQ(disk.prefs.GetInt("Best Distance"), 40);
-    EXPECT_EQ(disk.prefs.GetInt("Mission2"), 1);
-    EXPECT_TRUE(disk.prefs.HasKey("Missions"));
+    const PrefsValues disk = OnDisk(scene);
+    EXPECT_EQ(DiskInt(disk, "Coin ammount"), 900);
+    EXPECT_EQ(DiskInt(disk, "Revive"), 2);
+    EXPECT_EQ(DiskInt(disk, "Best Distance"), 40);
+    EXPECT_EQ(DiskInt(disk, "Mission2"), 1);
+    EXPECT_EQ(disk.count("Missions"), 1u);
 }
 
-TEST(SaveManager, EachChangeEmitsOneSaveEventWithItsOutcome) {
+/// Counts the saves that go to the writer and those reported done.
+class CountingObserver : public SaveObserver {
+  public:
+    void Queued(std::uint64_t, std::string_view) override { ++queued; }
+    void Written(std::uint64_t, bool ok) override { done += ok ? 1 : 0; }
+    int queued = 0;
+    std::atomic<int> done{0};
+};
+
+TEST(SaveManager, EachChangeAsksForASaveAndTheFrameWritesThemAsOne) {
     TempFolder folder;
     Scene scene(SceneConfig{1, folder.path});
+    CountingObserver observer;
+    scene.Prefs().SetSaveObserver(&observer);
+    HeadlessRunner runner(scene);
     SaveManager::CreateAndLoadData();
+    runner.Step();
+    ASSERT_TRUE(scene.Prefs().WaitForSaves());
+    ASSERT_EQ(observer.queued, 1);
+
+    // Three changes in one frame, as the end screen makes them: three requests, one write at the end.
     scene.Events().BeginFrame();
     SaveManager::SetCoins(5);
-    ASSERT_EQ(scene.Events().Frame().size(), 1u);
+    SaveManager::SetBestDistance(80);
+    SaveManager::ModifyShieldBy(1);
+    ASSERT_EQ(scene.Events().Frame().size(), 3u);
     EXPECT_EQ(scene.Events().Frame()[0].ev, "save");
-    EXPECT_EQ(scene.Events().Frame()[0].value, 1.0);
+    EXPECT_EQ(scene.Events().Frame()[0].name, "Coin ammount");
+    EXPECT_EQ(observer.queued, 1) << "nothing is written before the frame ends";
+
+    runner.GetRuntime().StepFrame(kFixedDeltaSec);
+    const auto& events = scene.Events().Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].ev, "saveStart");
+    EXPECT_EQ(events[0].name, "write");
+    EXPECT_EQ(events[0].value, 3.0);
+    EXPECT_EQ(observer.queued, 2);
+
+    const PrefsValues disk = OnDisk(scene);
+    EXPECT_EQ(observer.done, 2);
+    EXPECT_EQ(DiskInt(disk, "Coin ammount"), 5);
+    EXPECT_EQ(DiskInt(disk, "Best Distance"), 80);
+    EXPECT_EQ(DiskInt(disk, "Shield"), 1);
 }
 
 } // namespace

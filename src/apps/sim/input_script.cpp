@@ -1,12 +1,12 @@
 #include "apps/sim/input_script.h"
 
 #include "apps/sim/sim_error.h"
+#include "platform/regular_file.h"
+#include "platform/shown_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace dw {
 
@@ -31,11 +31,11 @@ std::vector<std::string> SplitWords(std::string_view text) {
 }
 
 [[noreturn]] void Fail(int line, std::string_view text, const std::string& reason) {
-    std::string shown(text);
-    if (!shown.empty() && shown.back() == '\r') {
-        shown.pop_back();
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
     }
-    throw SimError("input script line " + std::to_string(line) + ": " + reason + ": '" + shown + "'");
+    throw SimError("input script line " + std::to_string(line) + ": " + reason + ": '" + ShownText(text) +
+                   "'");
 }
 
 ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::string>& words) {
@@ -77,7 +77,7 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
             Fail(line, text, "key needs a name (Escape, Space or Z)");
         }
         if (!KeyFromName(words[2], command.key)) {
-            Fail(line, text, "unknown key '" + words[2] + "' (Escape, Space or Z)");
+            Fail(line, text, "unknown key '" + ShownText(words[2]) + "' (Escape, Space or Z)");
         }
         command.name = words[2];
         wanted = 3;
@@ -87,13 +87,14 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
             Fail(line, text, "powerup needs a name (ExtraSpeed, Shield, SonicWave or Revive)");
         }
         if (!IsPickupName(words[2])) {
-            Fail(line, text, "unknown power-up '" + words[2] + "' (ExtraSpeed, Shield, SonicWave or Revive)");
+            Fail(line, text,
+                 "unknown power-up '" + ShownText(words[2]) + "' (ExtraSpeed, Shield, SonicWave or Revive)");
         }
         command.name = words[2];
         wanted = 3;
     } else {
         Fail(line, text,
-             "unknown action '" + action +
+             "unknown action '" + ShownText(action) +
                  "' (press, release, start, button NAME, key NAME or powerup NAME)");
     }
     if (words.size() > wanted) {
@@ -129,6 +130,12 @@ void InputScript::Add(ScriptCommand command) {
     commands_.insert(at, std::move(command));
 }
 
+void InputScript::SortByFrame() {
+    // Stable: lines of one frame keep their script order.
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+}
+
 InputScript InputScript::Parse(std::string_view text) {
     InputScript script;
     int line = 0;
@@ -143,24 +150,22 @@ InputScript InputScript::Parse(std::string_view text) {
         std::string_view content = lineText.substr(0, std::min(lineText.find('#'), lineText.size()));
         const std::vector<std::string> words = SplitWords(content);
         if (!words.empty()) {
-            script.Add(ParseLine(line, lineText, words));
+            // Appended, then sorted once: inserting each line in frame order would cost time quadratic
+            // in the length of a script written in falling frame order.
+            script.commands_.push_back(ParseLine(line, lineText, words));
         }
         start = end + 1;
     }
+    script.SortByFrame();
     return script;
 }
 
 InputScript InputScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw SimError("cannot read input script '" + path + "'");
+    const RegularFileRead read = ReadRegularFile(path, kMaxScriptBytes);
+    if (read.status != RegularFileRead::Status::Read) {
+        throw SimError("cannot read input script '" + ShownText(path) + "': " + read.problem);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw SimError("cannot read input script '" + path + "'");
-    }
-    return Parse(text.str());
+    return Parse(read.bytes);
 }
 
 } // namespace dw

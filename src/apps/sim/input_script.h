@@ -2,6 +2,7 @@
 
 #include "platform/input.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,15 +34,22 @@ class InputScript {
   public:
     InputScript() = default;
 
-    /// Parses a whole script. Throws SimError naming the first bad line's number and text.
+    /// The largest script file Load reads (a script of hundreds of thousands of lines stays far below).
+    static constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+    /// Parses a whole script, in time that grows with its length whatever the order of its frames.
+    /// Throws SimError naming the first bad line's number and its first 80 characters.
     static InputScript Parse(std::string_view text);
-    /// Reads and parses a script file. Throws SimError when the file cannot be read or is malformed.
+    /// Reads and parses a script file. Throws SimError when the file is not a regular file, is larger
+    /// than kMaxScriptBytes, cannot be read or is malformed.
     static InputScript Load(const std::string& path);
 
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
     void Add(ScriptCommand command);
 
   private:
+    void SortByFrame();
+
     std::vector<ScriptCommand> commands_;
 };
 

@@ -22,10 +22,10 @@ float ParseDelta(const std::string& option, const std::string& text) {
     if (end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
         throw UsageError(option + " needs a number of seconds, got '" + ShownArgument(text) + "'");
     }
-    // The windowed game never steps more than 1/20 s at once, and the level's
-    // seams are laid out for that; a zero or negative step would stall the run.
-    if (value <= 0.0 || value > 0.05) {
-        throw UsageError(option + " must be above 0 and at most 0.05 seconds, got '" + text + "'");
+    // The windowed game never steps more than 1/20 s at once, and the level's seams are laid out for
+    // that; a step near 0 would make a run that never ends (the game clock would hardly move).
+    if (value < SimOptions::kMinDtSec || value > SimOptions::kMaxDtSec) {
+        throw UsageError(option + " must be between 0.0001 and 0.05 seconds, got '" + ShownArgument(text) + "'");
     }
     return static_cast<float>(value);
 }
@@ -33,7 +33,7 @@ float ParseDelta(const std::string& option, const std::string& text) {
 OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
     OptionParser parser("deepwake-sim", kSummary);
     shared_options::Seed(parser, options.seed);
-    parser.Value("--dt", "S", "seconds per frame, above 0 and at most 0.05 (default 1/60)",
+    parser.Value("--dt", "S", "seconds per frame, from 0.0001 to 0.05 (default 1/60)",
                  [&options](const std::string& option, const std::string& value) {
                      options.dtSec = ParseDelta(option, value);
                  });
@@ -63,6 +63,12 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                      }
                      options.adFaults = *faults;
                  });
+    parser.Flag("--save-heavy",
+                "play run after run, each banked on its end screen, with a purchase, a stock spent or a\n"
+                "rewarded video between runs",
+                [&options](const std::string&, const std::string&) { options.saveHeavy = true; });
+    parser.Value("--save-report", "FILE", "write a line to FILE as each save goes to the disk and as it is done",
+                 [&options](const std::string&, const std::string& value) { options.saveReportPath = value; });
     return parser;
 }
 
@@ -82,6 +88,9 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (options.frames && options.untilEnd) {
         throw UsageError("--frames and --until-end exclude each other");
+    }
+    if (options.saveHeavy && options.untilEnd) {
+        throw UsageError("--save-heavy plays run after run, so it cannot run --until-end");
     }
     return options;
 }

@@ -28,10 +28,17 @@ struct SimOptions {
     bool noAnalytics = false;
     /// The frame before which the analytics provider's check succeeds.
     std::uint64_t analyticsReadyFrame = kDefaultAnalyticsReadyFrame;
+    /// Play run after run, banking each and buying or spending between them, to make many saves.
+    bool saveHeavy = false;
+    /// Where to write the save report (see SaveReport); empty for none.
+    std::string saveReportPath;
     CommandLineAction action = CommandLineAction::Run;
     /// Faults the house ad provider makes (--ad-faults).
     HouseAdFaults adFaults;
 
+    /// The range of --dt: below the minimum a run would take too many frames to ever end.
+    static constexpr double kMinDtSec = 1e-4;
+    static constexpr double kMaxDtSec = 0.05;
     /// Frames run when neither --frames nor --until-end is given.
     static constexpr std::uint64_t kDefaultFrames = 600;
     /// One second into the run at the default step, as a real check takes a moment.

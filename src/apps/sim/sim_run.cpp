@@ -4,6 +4,8 @@
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
 #include "level/level_generator.h"
+#include "platform/preferences.h"
+#include "platform/shown_text.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
@@ -22,7 +24,14 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
     } else {
         prefsFolder_ = options_.prefsDir;
     }
+    if (!options_.saveReportPath.empty()) {
+        saveReport_ = std::make_unique<SaveReport>(options_.saveReportPath);
+    }
+    if (options_.saveHeavy) {
+        saveHeavy_.emplace(options_.seed);
+    }
     scene_ = std::make_unique<Scene>(SceneConfig{options_.seed, prefsFolder_, false});
+    OpenPreferences();
     scene_->GetScreen() = Screen{options_.screenWidth, options_.screenHeight};
     BuildGameScene(*scene_);
     if (!options_.noAnalytics) {
@@ -31,6 +40,14 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
     }
     scene_->FindComponent<HouseAdProvider>()->faults = options_.adFaults;
     runner_ = std::make_unique<HeadlessRunner>(*scene_, options_.dtSec);
+}
+
+void SimRun::OpenPreferences() {
+    try {
+        scene_->Prefs().SetSaveObserver(saveReport_.get());
+    } catch (const PreferencesInUse& error) {
+        throw SimError(error.what());
+    }
 }
 
 SimRun::~SimRun() = default;
@@ -52,6 +69,11 @@ void SimRun::Step() {
     }
     runner_->Step();
     script_.AfterFrame(*scene_, frame);
+    if (saveHeavy_) {
+        saveHeavy_->AfterFrame(*this);
+    }
+    // Saves asked for after the frame's own end (by the lines above) go to the writer in this frame too.
+    scene_->StartRequestedSaves();
     trace_.Record(*scene_);
 }
 
@@ -64,7 +86,9 @@ void SimRun::StepFrames(std::uint64_t frames) {
 SimSummary SimRun::Run() {
     if (!options_.untilEnd) {
         StepFrames(options_.frames.value_or(SimOptions::kDefaultFrames));
-        return Summary();
+        SimSummary summary = Summary();
+        Finish(summary);
+        return summary;
     }
     const std::uint64_t cap = options_.MaxFrames();
     bool reached = false;
@@ -74,7 +98,16 @@ SimSummary SimRun::Run() {
     }
     SimSummary summary = Summary();
     summary.reachedEnd = reached;
+    Finish(summary);
     return summary;
+}
+
+void SimRun::Finish(SimSummary& summary) {
+    scene_->MakeCurrent();
+    Preferences& prefs = scene_->Prefs();
+    summary.saved = prefs.WaitForSaves();
+    summary.coinsOnDisk = prefs.ReadBackInt("Coin ammount");
+    trace_.Close(summary.traceError);
 }
 
 SimSummary SimRun::Summary() const {
@@ -90,8 +123,7 @@ SimSummary SimRun::Summary() const {
 
 void SimRun::CollectPickup(std::string_view name) {
     if (!dw::CollectPickup(*scene_, name)) {
-        throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " +
-                       std::string(name));
+        throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " + ShownText(name));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "apps/sim/input_script.h"
+#include "apps/sim/save_heavy_play.h"
+#include "apps/sim/save_report.h"
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_options.h"
@@ -27,6 +29,12 @@ struct SimSummary {
     std::string state;
     /// --until-end only: the run reached its end state before the cap.
     bool reachedEnd = false;
+    /// The balance in the preferences file, read back after the last save; unset when it cannot be read.
+    std::optional<std::int32_t> coinsOnDisk;
+    /// Every save asked for reached the disk.
+    bool saved = true;
+    /// Why the trace could not be written whole; empty when it was (or when there is none).
+    std::string traceError;
 };
 
 /// One headless run of the real game scene: builds it with the options'
@@ -38,7 +46,8 @@ struct SimSummary {
 /// collect it, so its events are in frame N's trace line.
 class SimRun {
   public:
-    /// Throws SimError when the preferences folder or the trace file cannot be set up.
+    /// Throws SimError when the preferences folder or the trace file cannot be set up, or when
+    /// another Deepwake uses the preferences folder.
     SimRun(const SimOptions& options, InputScript script);
     SimRun(const SimRun&) = delete;
     SimRun& operator=(const SimRun&) = delete;
@@ -49,8 +58,12 @@ class SimRun {
     /// covered, a start the main menu refuses).
     void Step();
     void StepFrames(std::uint64_t frames);
-    /// Runs the frames the options ask for (a count, or until the end state with the safety cap).
+    /// Runs the frames the options ask for (a count, or until the end state with the safety cap), then
+    /// finishes (Finish).
     SimSummary Run();
+    /// Waits until every save asked for is on disk, reads the balance back from the file and closes the
+    /// trace, filling those fields of `summary`.
+    void Finish(SimSummary& summary);
 
     /// Adds script commands for the next frame, written as script lines without
     /// their frame ("button Retry", "key Escape"); throws SimError for a bad line.
@@ -78,11 +91,15 @@ class SimRun {
     const SimAnalyticsProvider* Analytics() const { return analytics_.get(); }
 
   private:
+    void OpenPreferences();
+
     SimOptions options_;
     ScriptPlayer script_;
     std::unique_ptr<TempFolder> tempFolder_; // outlives the scene, which keeps its store open
     std::string prefsFolder_;
     std::unique_ptr<SimAnalyticsProvider> analytics_; // outlives the scene that sends to it
+    std::unique_ptr<SaveReport> saveReport_; // outlives the scene, whose store reports its last saves
+    std::optional<SaveHeavyPlay> saveHeavy_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
     TraceRecorder trace_;

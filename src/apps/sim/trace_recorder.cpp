@@ -14,6 +14,10 @@ TraceRecorder::TraceRecorder(const std::string& path, bool flushEachLine) : flus
     }
 }
 
+bool TraceRecorder::Close(std::string& error) {
+    return !writer_ || writer_->Close(error);
+}
+
 void TraceRecorder::Record(Scene& scene) {
     scene.MakeCurrent();
     const LevelGenerator& level = *LevelGenerator::Instance();

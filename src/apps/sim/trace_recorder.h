@@ -23,6 +23,8 @@ class TraceRecorder {
     void Record(Scene& scene);
     /// The line of the latest recorded frame.
     const std::string& LastLine() const { return lastLine_; }
+    /// Closes the file, if any. False with `error` saying why when a line could not be written whole.
+    bool Close(std::string& error);
 
   private:
     std::optional<TraceWriter> writer_;

@@ -1,8 +1,12 @@
 #include "apps/sim/trace_writer.h"
 
+#include "apps/sim/output_target.h"
 #include "apps/sim/sim_error.h"
+#include "platform/shown_text.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace dw {
@@ -107,10 +111,17 @@ void AppendLog(std::string& out, const LogLine* begin, const LogLine* end) {
 
 } // namespace
 
-TraceWriter::TraceWriter(const std::string& path)
-    : file_(path, std::ios::binary | std::ios::trunc), path_(path) {
-    if (!file_) {
-        throw SimError("cannot write the trace file '" + path + "'");
+TraceWriter::TraceWriter(const std::string& path) : path_(path) {
+    CheckOutputTarget("--trace", path);
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        throw SimError("cannot write the trace file '" + ShownText(path) + "': " + std::strerror(errno));
+    }
+}
+
+TraceWriter::~TraceWriter() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
     }
 }
 
@@ -119,10 +130,37 @@ void TraceWriter::Write(const TraceFrame& frame) {
 }
 
 void TraceWriter::WriteLine(const std::string& line, bool flush) {
-    file_ << line << '\n';
-    if (flush) {
-        file_.flush();
+    if (file_ == nullptr) {
+        return;
     }
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
+        (flush && std::fflush(file_) != 0)) {
+        NoteError();
+    }
+}
+
+void TraceWriter::NoteError() {
+    if (error_ == 0) {
+        error_ = errno != 0 ? errno : EIO;
+    }
+}
+
+bool TraceWriter::Close(std::string& error) {
+    if (file_ != nullptr) {
+        errno = 0;
+        if (std::fflush(file_) != 0) {
+            NoteError();
+        }
+        if (std::fclose(file_) != 0) {
+            NoteError();
+        }
+        file_ = nullptr;
+    }
+    if (error_ != 0) {
+        error = "could not write the trace file '" + ShownText(path_) + "': " + std::strerror(error_);
+        return false;
+    }
+    return true;
 }
 
 std::string TraceWriter::FormatLine(const TraceFrame& frame) {

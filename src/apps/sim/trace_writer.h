@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,18 +41,30 @@ struct TraceFrame {
 /// Writes one JSON object per frame and line.
 class TraceWriter {
   public:
-    /// Opens (truncates) the trace file; throws SimError when it cannot.
+    /// Checks the target (CheckOutputTarget) and opens (truncates) the trace file; throws SimError when
+    /// it cannot.
     explicit TraceWriter(const std::string& path);
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+    ~TraceWriter();
 
     void Write(const TraceFrame& frame);
-    /// Writes one formatted line; with `flush` it reaches the file at once.
+    /// Writes one formatted line; with `flush` it reaches the file at once. A failure (a full disk) is
+    /// kept for Close to report.
     void WriteLine(const std::string& line, bool flush);
+    /// Flushes and closes the file. False with `error` saying why when any line could not be written.
+    bool Close(std::string& error);
     /// The JSON text of one frame, without the line break.
     static std::string FormatLine(const TraceFrame& frame);
 
   private:
-    std::ofstream file_;
+    /// Keeps the first write error.
+    void NoteError();
+
+    std::FILE* file_ = nullptr;
     std::string path_;
+    /// The first write error, as errno gave it; 0 while every write went through.
+    int error_ = 0;
 };
 
 } // namespace dw
