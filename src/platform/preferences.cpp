@@ -33,11 +33,11 @@ PrefsType TypeOf(const PrefsValue& value) {
     return PrefsType::Text;
 }
 
-/// `"a", "b" and 3 more`, for a message about several keys.
+/// `"a", "b" and 3 more`, for a message about several keys (each already quoted).
 std::string KeyList(const std::vector<std::string>& keys) {
     std::string list;
     for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
-        list += (i == 0 ? "" : ", ") + QuotePrefsText(keys[i]);
+        list += (i == 0 ? "" : ", ") + keys[i];
     }
     if (keys.size() > kKeysNamed) {
         list += " and " + std::to_string(keys.size() - kKeysNamed) + " more";
@@ -289,10 +289,17 @@ std::optional<int> Preferences::ReadBackInt(std::string_view key) const {
 void Preferences::Load() {
     PrefsFile main = ReadPrefsFile(filePath_);
     PrefsFile copy = ReadPrefsFile(backupPath_);
-    for (const PrefsFile* file : {&main, &copy}) {
-        if (file->status == PrefsFile::Status::Damaged) {
-            MoveAside(file == &main ? filePath_ : backupPath_, file->problem);
-        }
+    // What happened goes into one line: each damaged file and where it went, then what was loaded.
+    std::vector<std::string> said;
+    bool keptEverything = true;
+    if (main.status == PrefsFile::Status::Damaged) {
+        keptEverything = MoveAside("Preferences file ", filePath_, main.problem, said) && keptEverything;
+    }
+    if (copy.status == PrefsFile::Status::Damaged) {
+        keptEverything =
+            MoveAside(said.empty() ? "The last good copy of preferences " : "its last good copy ",
+                      backupPath_, copy.problem, said) &&
+            keptEverything;
     }
     if (copy.status == PrefsFile::Status::Loaded) {
         copy_ = copy.values;
@@ -301,23 +308,41 @@ void Preferences::Load() {
         values_ = std::move(main.values);
         loadedPath_ = filePath_;
         loadedBytes_ = std::move(main.bytes);
-        for (const std::string& note : main.unfitNotes) {
-            log_.Alert(LogLevel::Warning, note);
-        }
         MergeFromCopy(copy);
-    } else {
-        LoadCopyInstead(copy, main.status);
+        if (!said.empty()) {
+            said.push_back("the next save writes a new one");
+        }
+    } else if (copy.status == PrefsFile::Status::Loaded) {
+        LoadCopyInstead(copy, main.status, said);
+    } else if (!said.empty()) {
+        dirty_ = true;
+        if (main.status == PrefsFile::Status::Damaged && copy.status == PrefsFile::Status::Missing) {
+            said.push_back("there is no last good copy at " + backupPath_);
+        }
+        said.push_back("starting with empty preferences");
     }
-    if (main.status == PrefsFile::Status::Denied) {
+    if (!said.empty()) {
+        std::string text = said.front();
+        for (std::size_t i = 1; i < said.size(); ++i) {
+            text += "; " + said[i];
+        }
+        log_.Alert(keptEverything ? LogLevel::Warning : LogLevel::Error, text);
+    }
+    NoteUnfitEntries();
+    RefuseWritesOverUnreadable(main.status, copy.status);
+}
+
+void Preferences::RefuseWritesOverUnreadable(PrefsFile::Status mainStatus, PrefsFile::Status copyStatus) {
+    if (mainStatus == PrefsFile::Status::Denied) {
         RefuseWrites(filePath_ + " could not be read (permission denied)");
         log_.Alert(
             LogLevel::Error,
             "Preferences file " + filePath_ + ": permission denied. That is not damage, so the file is " +
                 "left as it is and nothing is written over it while the game runs; playing on with " +
-                (copy.status == PrefsFile::Status::Loaded ? "the values of the last good copy " + backupPath_
-                                                          : std::string("default values")) +
+                (copyStatus == PrefsFile::Status::Loaded ? "the values of the last good copy " + backupPath_
+                                                         : std::string("default values")) +
                 ", and nothing of this session is saved");
-    } else if (copy.status == PrefsFile::Status::Denied) {
+    } else if (copyStatus == PrefsFile::Status::Denied) {
         RefuseWrites(backupPath_ + " could not be read (permission denied)");
         log_.Alert(LogLevel::Error, "Last good copy of preferences " + backupPath_ + ": permission denied. " +
                                         "That is not damage, so it is left as it is and nothing is written " +
@@ -330,26 +355,29 @@ void Preferences::Load() {
 void Preferences::MergeFromCopy(const PrefsFile& copy) {
     std::vector<std::string> missing;
     std::vector<std::string> unfit;
+    std::vector<std::string> taken;
     for (const auto& [key, value] : copy.values) {
         const auto it = values_.find(key);
         if (std::holds_alternative<UnfitValue>(value)) {
             continue;
         }
         if (it == values_.end()) {
-            missing.push_back(key);
+            missing.push_back(QuotePrefsText(key));
         } else if (std::holds_alternative<UnfitValue>(it->second) && TypeOf(it->second) == TypeOf(value)) {
-            unfit.push_back(key);
+            unfit.push_back(QuotePrefsText(key) + " (" + ShownText(std::get<UnfitValue>(it->second).json) +
+                            ")");
+        } else {
+            continue;
         }
+        taken.push_back(key);
     }
-    if (missing.empty() && unfit.empty()) {
+    if (taken.empty()) {
         return;
     }
     // The file was not read whole and right: a copy of it goes aside before the mended file replaces it.
     const std::string keptAs = KeepLoadedFileAside();
-    for (const std::vector<std::string>* keys : {&missing, &unfit}) {
-        for (const std::string& key : *keys) {
-            values_[key] = copy.values.find(key)->second;
-        }
+    for (const std::string& key : taken) {
+        values_[key] = copy.values.find(key)->second;
     }
     dirty_ = true;
     RequestSave();
@@ -360,57 +388,57 @@ void Preferences::MergeFromCopy(const PrefsFile& copy) {
     if (!unfit.empty()) {
         text += std::string(missing.empty() ? "" : " and") + " cannot hold " + KeyList(unfit);
     }
-    text += "; took " + std::string(missing.size() + unfit.size() == 1 ? "it" : "them") +
-            " from the last good copy " + backupPath_;
+    text += "; took " + std::string(taken.size() == 1 ? "it" : "them") + " from the last good copy " +
+            backupPath_;
     if (!keptAs.empty()) {
         text += "; the file as it was is kept as " + keptAs;
     }
     log_.Alert(LogLevel::Warning, text);
 }
 
-void Preferences::LoadCopyInstead(PrefsFile& copy, PrefsFile::Status mainStatus) {
-    // A missing prefs.json beside a last good copy is not a first launch (the file may have been kept aside
-    // in a session that then never saved): the copy is loaded, or the next save would overwrite it.
-    switch (copy.status) {
-    case PrefsFile::Status::Loaded:
-        values_ = std::move(copy.values);
-        loadedPath_ = backupPath_;
-        loadedBytes_ = std::move(copy.bytes);
-        for (const std::string& note : copy.unfitNotes) {
-            log_.Alert(LogLevel::Warning, note);
+void Preferences::NoteUnfitEntries() {
+    for (const auto& [key, value] : values_) {
+        if (const auto* unfit = std::get_if<UnfitValue>(&value)) {
+            log_.Alert(LogLevel::Warning,
+                       "Preferences file " + loadedPath_ + ": " + QuotePrefsText(key) + " in section \"" +
+                           PrefsSectionName(unfit->section) + "\" holds " + ShownText(unfit->json) +
+                           ", which does not fit; it is kept as it is and reads of it give "
+                           "the default");
         }
-        dirty_ = true;
-        RequestSave();
-        log_.Alert(LogLevel::Warning, "Loaded preferences from the last good copy " + backupPath_);
-        return;
-    case PrefsFile::Status::Missing:
-        if (mainStatus == PrefsFile::Status::Damaged) {
-            dirty_ = true;
-            log_.Alert(LogLevel::Warning, "No last good copy of preferences at " + backupPath_ +
-                                              "; starting with empty preferences");
-        }
-        return;
-    case PrefsFile::Status::Damaged:
-        dirty_ = true;
-        log_.Alert(LogLevel::Warning, "Starting with empty preferences");
-        return;
-    case PrefsFile::Status::Denied:
-        return;
     }
 }
 
-void Preferences::MoveAside(const std::string& path, const std::string& problem) {
-    const std::string keptAs = FreeCorruptName(path);
-    if (::rename(path.c_str(), keptAs.c_str()) == 0) {
-        log_.Alert(LogLevel::Warning,
-                   "Preferences file " + path + " could not be read (" + problem + "); kept it as " + keptAs);
-    } else {
-        const std::string error = ErrnoText("cannot rename it to", keptAs, errno);
-        RefuseWrites(path + " could not be read and could not be kept aside");
-        log_.Alert(LogLevel::Error, "Preferences file " + path + " could not be read (" + problem +
-                                        ") and could not be kept aside (" + error +
-                                        "); nothing is written over it while the game runs");
+void Preferences::LoadCopyInstead(PrefsFile& copy, PrefsFile::Status mainStatus,
+                                  std::vector<std::string>& said) {
+    // A missing prefs.json beside a last good copy is not a first launch (the file may have been kept aside
+    // in a session that then never saved): the copy is loaded, or the next save would overwrite it.
+    values_ = std::move(copy.values);
+    loadedPath_ = backupPath_;
+    loadedBytes_ = std::move(copy.bytes);
+    dirty_ = true;
+    RequestSave();
+    if (mainStatus == PrefsFile::Status::Missing) {
+        said.push_back("Preferences file " + filePath_ + " is missing");
     }
+    // Unreadable for lack of permission is said in a line of its own.
+    if (mainStatus != PrefsFile::Status::Denied) {
+        said.push_back("loaded the last good copy " + backupPath_);
+    }
+}
+
+bool Preferences::MoveAside(const std::string& what, const std::string& path, const std::string& problem,
+                            std::vector<std::string>& said) {
+    const std::string keptAs = FreeCorruptName(path);
+    const std::string unread = what + path + " could not be read (" + ShownText(problem, 240) + ")";
+    if (::rename(path.c_str(), keptAs.c_str()) == 0) {
+        said.push_back(unread + "; kept it as " + keptAs);
+        return true;
+    }
+    const std::string error = ErrnoText("cannot rename it to", keptAs, errno);
+    RefuseWrites(path + " could not be read and could not be kept aside");
+    said.push_back(unread + " and could not be kept aside (" + error +
+                   "), so nothing is written over it while the game runs");
+    return false;
 }
 
 void Preferences::RefuseWrites(std::string reason) {

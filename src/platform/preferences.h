@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace dw {
 
@@ -107,10 +108,16 @@ class Preferences {
     void Load();
     /// prefs.json loaded: fills in from the last good copy what the file lacks or cannot hold.
     void MergeFromCopy(const PrefsFile& copy);
-    /// prefs.json could not be loaded: takes the last good copy whole, when there is one.
-    void LoadCopyInstead(PrefsFile& copy, PrefsFile::Status mainStatus);
-    /// Moves a damaged file to the first free "<path>.corrupt-N" name and reports it.
-    void MoveAside(const std::string& path, const std::string& problem);
+    /// One warning for each entry that is still kept in a form that does not fit its section.
+    void NoteUnfitEntries();
+    /// prefs.json could not be loaded but its last good copy could: takes the copy whole; adds to `said`.
+    void LoadCopyInstead(PrefsFile& copy, PrefsFile::Status mainStatus, std::vector<std::string>& said);
+    /// Moves a damaged file to the first free "<path>.corrupt-N" name and adds what it did to `said`
+    /// (`what` names the file). False when it could not: then nothing is written while the store lives.
+    bool MoveAside(const std::string& what, const std::string& path, const std::string& problem,
+                   std::vector<std::string>& said);
+    /// A file that may not be read is not written over while the store lives; says so.
+    void RefuseWritesOverUnreadable(PrefsFile::Status mainStatus, PrefsFile::Status copyStatus);
     /// From now on nothing is written while the store lives; the reason is reported with the first
     /// refused save.
     void RefuseWrites(std::string reason);

@@ -28,7 +28,9 @@ constexpr int kMaxNesting = 16;
 /// Thrown out of the parser when the nesting passes kMaxNesting.
 struct TooDeep {};
 
-const char* SectionName(PrefsType type) {
+} // namespace
+
+const char* PrefsSectionName(PrefsType type) {
     switch (type) {
     case PrefsType::Int:
         return kIntSection;
@@ -39,6 +41,8 @@ const char* SectionName(PrefsType type) {
     }
     return kTextSection;
 }
+
+namespace {
 
 PrefsFile Damaged(std::string problem) {
     PrefsFile file;
@@ -107,22 +111,14 @@ PrefsValue ReadEntry(const PrefsJson& json, PrefsType type) {
 }
 
 /// Reads the three sections into `file`; false (with `problem`) when a key is in two sections.
-bool ReadSections(const PrefsJson& document, const std::string& path, PrefsFile& file, std::string& problem) {
+bool ReadSections(const PrefsJson& document, PrefsFile& file, std::string& problem) {
     for (const PrefsType type : {PrefsType::Int, PrefsType::Float, PrefsType::Text}) {
-        const auto section = document.find(SectionName(type));
+        const auto section = document.find(PrefsSectionName(type));
         if (section == document.end()) {
             continue;
         }
         for (const auto& entry : section->items()) {
-            PrefsValue value = ReadEntry(entry.value(), type);
-            if (std::holds_alternative<UnfitValue>(value)) {
-                file.unfitNotes.push_back("Preferences file " + path + ": " + QuotePrefsText(entry.key()) +
-                                          " in section \"" + SectionName(type) + "\" holds " +
-                                          ShownText(entry.value().dump()) +
-                                          ", which does not fit; it is kept as it is and reads of it give "
-                                          "the default");
-            }
-            if (!file.values.emplace(entry.key(), std::move(value)).second) {
+            if (!file.values.emplace(entry.key(), ReadEntry(entry.value(), type)).second) {
                 problem = "key " + QuotePrefsText(entry.key()) + " is in more than one section";
                 return false;
             }
@@ -158,7 +154,7 @@ PrefsFile ReadPrefsFile(const std::string& path) {
         return Damaged(problem);
     }
     PrefsFile file;
-    if (!ReadSections(document, path, file, problem)) {
+    if (!ReadSections(document, file, problem)) {
         return Damaged(problem);
     }
     file.status = PrefsFile::Status::Loaded;
@@ -181,7 +177,7 @@ std::string SerializePrefs(const PrefsValues& values) {
         } else {
             // The text came from dumping a parsed entry, so it parses again.
             const UnfitValue& kept = std::get<UnfitValue>(value);
-            document[SectionName(kept.section)][key] = PrefsJson::parse(kept.json);
+            document[PrefsSectionName(kept.section)][key] = PrefsJson::parse(kept.json);
         }
     }
     return document.dump(2) + "\n";

@@ -45,13 +45,14 @@ struct PrefsFile {
     std::string bytes;
     /// Why it is Damaged or Denied.
     std::string problem;
-    /// One line for each entry that does not fit its section (Loaded only).
-    std::vector<std::string> unfitNotes;
 };
 
 /// Reads and checks one preferences file. Reads only a regular file of at most kMaxPrefsFileBytes and
 /// never blocks on a pipe or device; every kind of damage is a Status, never an exception.
 PrefsFile ReadPrefsFile(const std::string& path);
+
+/// "int", "float" or "text": the name of the section in the file.
+const char* PrefsSectionName(PrefsType type);
 
 /// The file's text for these values, with the same layout ReadPrefsFile reads.
 std::string SerializePrefs(const PrefsValues& values);
