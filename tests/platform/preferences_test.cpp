@@ -1,4 +1,5 @@
 #include "platform/preferences.h"
+#include "preferences_fixture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,50 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreferencesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dw-prefs-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    static void WriteText(const std::string& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        ASSERT_TRUE(out.good()) << path;
-    }
-    static std::string ReadText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static std::vector<std::string> FileNames(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    /// True when one line of the level contains every one of the texts.
-    bool LineWithAll(LogLevel level, const std::vector<std::string>& texts) const {
-        return std::any_of(log.Lines().begin(), log.Lines().end(), [&](const LogLine& line) {
-            return line.level == level &&
-                   std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                       return line.text.find(text) != std::string::npos;
-                   });
-        });
-    }
-
-    Log log;
-    std::string root;
-};
+using PreferencesTest = test::PreferencesFixture;
 
 TEST_F(PreferencesTest, RoundTripAcrossInstancesKeepsEveryValueAndType) {
     const std::string folder = root + "/store";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -644,6 +645,27 @@ TEST_F(MissionManagerTest, OneRunCountersRestartAtEachCommitAndMultiRunCountersG
     EXPECT_EQ(s.SlotStatus(1), "2/3");
     s.missions.PowerUpEvent("Shield");
     EXPECT_TRUE(s.missions.activeMissionComplete[1]);
+}
+
+TEST_F(MissionManagerTest, ProgressHoldsAtTheIntLimitInsteadOfOverflowing) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::vector<MissionTemplate> list = FiveMissions();
+    list[0] = Mission(MissionType::Distance, GoalType::InMultipleRun, kMax, "Travel ever so far");
+    list[1] = Mission(MissionType::Obstacles, GoalType::InMultipleRun, 5, "Touch 5 hazards");
+    MissionScene s(folder.path, list);
+    SaveManager::CreateAndLoadData();
+    SaveManager::SetMission1Data(kMax - 10);
+    s.missions.LoadStatus();
+    s.missions.missions[1].storedValue = kMax;
+    s.missions.DistanceEvent(100);
+    s.missions.ObstacleEvent("Mine");
+    EXPECT_EQ(s.missions.missions[0].storedValue, kMax);
+    EXPECT_TRUE(s.missions.activeMissionComplete[0]);
+    EXPECT_EQ(s.missions.missions[1].storedValue, kMax);
+    MissionTemplate mission;
+    mission.SetStoredValue(kMax - 1);
+    mission.ModifyStoredValue(true, 5);
+    EXPECT_EQ(mission.StoredValue(), kMax);
 }
 
 TEST_F(MissionManagerTest, SecondManagerLogsItsWarning) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace dw {
 namespace {
@@ -199,6 +200,30 @@ TEST(SaveManager, FailedSaveIsReportedAndRetriedWithTheNextChange) {
     EXPECT_EQ(DiskInt(disk, "Best Distance"), 40);
     EXPECT_EQ(DiskInt(disk, "Mission2"), 1);
     EXPECT_EQ(disk.count("Missions"), 1u);
+}
+
+TEST(SaveManager, StockChangesHoldAtTheIntLimits) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    TempFolder folder;
+    Scene scene(SceneConfig{1, folder.path});
+    SaveManager::CreateAndLoadData();
+    SaveManager::ModifyShieldBy(kMax - 1);
+    SaveManager::ModifyShieldBy(1);
+    SaveManager::ModifyShieldBy(1);
+    SaveManager::ModifyExtraSpeedBy(kMax);
+    SaveManager::ModifyExtraSpeedBy(kMax);
+    SaveManager::ModifyReviveBy(kMin);
+    SaveManager::ModifyReviveBy(-1);
+    SaveManager::ModifySonicWaveBy(kMax);
+    SaveManager::ModifySonicWaveBy(kMin);
+    EXPECT_EQ(SaveManager::GetShield(), kMax);
+    EXPECT_EQ(SaveManager::GetExtraSpeed(), kMax);
+    EXPECT_EQ(SaveManager::GetRevive(), kMin);
+    EXPECT_EQ(SaveManager::GetSonicWave(), -1);
+    const PrefsValues disk = OnDisk(scene);
+    EXPECT_EQ(DiskInt(disk, "Shield"), kMax);
+    EXPECT_EQ(DiskInt(disk, "Revive"), kMin);
 }
 
 /// Counts the saves that go to the writer and those reported done.
