@@ -11,4 +11,9 @@ namespace dw {
 /// message is one printable line whatever the input holds.
 std::string ShownText(std::string_view text, std::size_t maxChars = 80);
 
+/// A path for a message: escaped like ShownText, clipped only past the longest path the system takes.
+inline std::string ShownPath(std::string_view path) {
+    return ShownText(path, 4096);
+}
+
 } // namespace dw

@@ -1,8 +1,13 @@
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_error.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace dw {
 namespace {
@@ -73,6 +78,85 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
             EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(InputScriptTest, MessagesQuoteAtMostEightyCharactersWithControlBytesEscaped) {
+    const std::string longAction(10000, 'x');
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"1 " + longAction + "\n", "unknown action '" + std::string(80, 'x') + "...'"},
+        {"1 " + longAction + "\n", ": '1 " + std::string(78, 'x') + "...'"},
+        {"1 pre\x1b[2Jss\n", "unknown action 'pre\\x1b[2Jss'"},
+        {"1 key \a"
+         "bell\n",
+         "unknown key '\\x07bell'"},
+        {std::string("1 press\0now\n", 12), "'1 press\\x00now'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        try {
+            InputScript::Parse(c.script);
+            ADD_FAILURE() << "accepted";
+        } catch (const SimError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 300);
+            EXPECT_LT(message.size(), 400u);
+            EXPECT_EQ(std::count_if(message.begin(), message.end(),
+                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+                      0);
+        }
+    }
+}
+
+TEST(InputScriptTest, FallingFrameOrderLoadsInFrameOrderKeepingTheOrderWithinAFrame) {
+    std::string script;
+    for (int frame = 1000; frame >= 1; --frame) {
+        script += std::to_string(frame) + " press\n" + std::to_string(frame) + " release\n";
+    }
+    const InputScript parsed = InputScript::Parse(script);
+    const auto& commands = parsed.Commands();
+    ASSERT_EQ(commands.size(), 2000u);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(commands[i].frame, i / 2 + 1);
+        EXPECT_EQ(commands[i].action, i % 2 == 0 ? ScriptAction::Press : ScriptAction::Release);
+    }
+}
+
+TEST(InputScriptTest, OnlyARegularFileOfSaneSizeIsRead) {
+    char pattern[] = "/tmp/dw-script-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string fifo = folder + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string large = folder + "/large.txt";
+    std::ofstream(large) << "1 press\n";
+    std::filesystem::resize_file(large, InputScript::kMaxScriptBytes + 1);
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {folder, "a folder"},
+        {fifo, "a pipe"},
+        {"/dev/zero", "a device"},
+        {large, "larger than"},
+        {"/nonexistent/deepwake/script.txt", "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            InputScript::Load(c.path);
+            ADD_FAILURE() << "accepted";
+        } catch (const SimError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.said), std::string::npos) << message;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(InputScriptTest, MissingFileIsReported) {

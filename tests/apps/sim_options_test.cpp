@@ -63,6 +63,10 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         {{"--trace", ""}, "--trace"},
         {{"--analytics-ready", "0"}, "--analytics-ready"},
         {{"--ad-faults", "no-fill,late"}, "unknown ad fault 'late'"},
+        {{"--dt", "0.00009"}, "--dt must be between 0.0001"},
+        {{"--dt", "1e-30"}, "--dt"},
+        {{"--save-heavy", "--until-end"}, "--save-heavy"},
+        {{"--frames", "\x1b" + std::string(500, '9')}, "'\\x1b999"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.args.front());
@@ -73,6 +77,13 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
             EXPECT_NE(std::string(error.what()).find(c.mentioned), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(SimOptionsTest, TheSmallestStepAndTheSaveOptionsAreAccepted) {
+    const SimOptions options = ParseSimOptions({"--dt", "0.0001", "--save-heavy", "--save-report", "r.txt"});
+    EXPECT_FLOAT_EQ(options.dtSec, 0.0001f);
+    EXPECT_TRUE(options.saveHeavy);
+    EXPECT_EQ(options.saveReportPath, "r.txt");
 }
 
 TEST(SimOptionsTest, UntilEndCapCoversHalfAnHourOfGameTime) {

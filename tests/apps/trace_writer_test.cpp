@@ -1,8 +1,15 @@
+#include "apps/sim/sim_error.h"
 #include "apps/sim/trace_writer.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace dw {
 namespace {
@@ -60,6 +67,43 @@ TEST(TraceWriterTest, WritesOneJsonObjectWithEveryField) {
 
 TEST(TraceWriterTest, UnwritableFileIsReported) {
     EXPECT_ANY_THROW(TraceWriter("/nonexistent/deepwake/trace.jsonl"));
+}
+
+TEST(TraceWriterTest, TargetsThatAreNoFileAreRefusedBeforeAnythingIsWritten) {
+    char pattern[] = "/tmp/dw-trace-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string fifo = folder + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // A pipe with no reader would block the run for good: it is refused, not opened.
+    for (const std::pair<std::string, const char*> target :
+         {std::make_pair(folder, "a folder"), std::make_pair(fifo, "a pipe")}) {
+        SCOPED_TRACE(target.first);
+        try {
+            TraceWriter trace(target.first);
+            ADD_FAILURE() << "accepted";
+        } catch (const SimError& error) {
+            EXPECT_NE(std::string(error.what()).find(target.second), std::string::npos) << error.what();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TraceWriterTest, AFullDiskIsReportedWhenTheTraceCloses) {
+    TraceWriter trace("/dev/full");
+    TraceFrame frame;
+    frame.state = "menu";
+    for (int i = 0; i < 100; ++i) {
+        trace.Write(frame);
+    }
+    std::string error;
+    EXPECT_FALSE(trace.Close(error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+
+    TraceWriter discarded("/dev/null");
+    discarded.Write(frame);
+    EXPECT_TRUE(discarded.Close(error));
 }
 
 } // namespace

@@ -1,61 +1,23 @@
+#include "binary_fixture.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <sys/stat.h>
 
 namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-/// A fresh folder per test for scripts, traces and preferences.
-class SimBinaryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("deepwake_e2e_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream file(path);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    /// Runs deepwake-sim with `args` (and an optional environment prefix) and collects its output.
-    Result Sim(const std::string& args, const std::string& environment = "") const {
-        const std::string out = Path("stdout.txt");
-        const std::string err = Path("stderr.txt");
-        const std::string command = environment + " " + std::string(DW_BINARY_DIR) + "/deepwake-sim " + args +
-                                    " >" + out + " 2>" + err;
-        const int status = std::system(command.c_str());
-        Result result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
-        return result;
-    }
-
-    fs::path dir_;
-};
+using SimBinaryTest = test::BinaryTest;
+using test::Result;
 
 TEST_F(SimBinaryTest, FirstLaunchWritesTheDefaultsAndTheNextLaunchReadsThem) {
     const std::string prefs = Path("prefs");
@@ -166,6 +128,78 @@ TEST_F(SimBinaryTest, PowerupLineShieldsTheSubmarineThroughAHazardToTheEndOfTheR
     const Result bad = Sim("--frames 50 --input " + Path("bad.txt"));
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("line 2: unknown power-up 'Magnet'"), std::string::npos) << bad.err;
+}
+
+TEST_F(SimBinaryTest, SummaryGivesTheBalanceOnDiskBesideTheOneInMemory) {
+    Write("script.txt", "10 start\n");
+    const Result result = Sim("--until-end --input " + Path("script.txt") + " --prefs " + Path("prefs"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const int balance = nlohmann::json::parse(Read(Path("prefs") + "/prefs.json"))["int"]["Coin ammount"];
+    EXPECT_NE(result.out.find("coin balance " + std::to_string(balance) + ", balance on disk " +
+                              std::to_string(balance) + ","),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(SimBinaryTest, InputsAndOutputsItCannotUseAreRefusedAndAFullDiskIsAFailure) {
+    fs::create_directories(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* said;
+        bool ran; // the run went ahead and printed its summary
+    };
+    const Case cases[] = {
+        {"--trace /dev/full", 1, "No space left on device", true},
+        {"--trace /dev/null", 0, "", true},
+        {"--trace " + Path("pipe"), 2, "it is a pipe", false},
+        {"--trace " + Path("folder"), 2, "it is a folder", false},
+        {"--trace " + Path("missing/trace.jsonl"), 2, "does not exist", false},
+        {"--input /dev/zero", 2, "a device", false},
+        {"--input " + Path("folder"), 2, "a folder", false},
+        {"--input " + Path("pipe"), 2, "a pipe", false},
+        {"--dt 0.00001", 2, "--dt must be between", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result result = Sim("--frames 30 " + c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("frames 30,") != std::string::npos, c.ran) << result.out;
+    }
+}
+
+TEST_F(SimBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
+    Log log;
+    const Preferences held(log, Path("prefs"));
+    const Result result = Sim("--frames 3 --prefs " + Path("prefs"));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(Path("prefs")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("another Deepwake"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+}
+
+TEST_F(SimBinaryTest, ADamagedFileIsKeptAsideAndSaidInOneLineOnStandardError) {
+    const std::string prefs = Path("prefs");
+    ASSERT_EQ(Sim("--frames 3 --prefs " + prefs).exitCode, 0);
+    Write("prefs/prefs.json", "{\"version\": 1, \"int\": {\"Coin ammount\": 15");
+    const Result result = Sim("--frames 3 --prefs " + prefs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("balance on disk 1500"), std::string::npos) << result.out;
+    std::istringstream lines(result.err);
+    std::string line;
+    int said = 0;
+    while (std::getline(lines, line)) {
+        said +=
+            line.find(prefs + "/prefs.json could not be read") != std::string::npos &&
+                    line.find("kept it as " + prefs + "/prefs.json.corrupt-1") != std::string::npos &&
+                    line.find("loaded the last good copy " + prefs + "/prefs.json.bak") != std::string::npos
+                ? 1
+                : 0;
+    }
+    EXPECT_EQ(said, 1) << result.err;
+    EXPECT_TRUE(fs::exists(prefs + "/prefs.json.corrupt-1"));
 }
 
 TEST_F(SimBinaryTest, DefaultPreferencesFolderIsTemporaryAndRemoved) {

@@ -163,7 +163,7 @@ InputScript InputScript::Parse(std::string_view text) {
 InputScript InputScript::Load(const std::string& path) {
     const RegularFileRead read = ReadRegularFile(path, kMaxScriptBytes);
     if (read.status != RegularFileRead::Status::Read) {
-        throw SimError("cannot read input script '" + ShownText(path) + "': " + read.problem);
+        throw SimError("cannot read input script '" + ShownPath(path) + "': " + read.problem);
     }
     return Parse(read.bytes);
 }

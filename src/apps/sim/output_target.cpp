@@ -14,7 +14,7 @@ namespace dw {
 namespace {
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& path, const std::string& why) {
-    throw SimError(option + " '" + ShownText(path) + "' cannot be written: " + why);
+    throw SimError(option + " '" + ShownPath(path) + "' cannot be written: " + why);
 }
 
 const char* KindOfTarget(mode_t mode) {
@@ -49,13 +49,13 @@ void CheckOutputTarget(const std::string& option, const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
     if (::stat(folder.c_str(), &info) != 0) {
-        Refuse(option, path, "its folder " + ShownText(folder) + " does not exist");
+        Refuse(option, path, "its folder " + ShownPath(folder) + " does not exist");
     }
     if (!S_ISDIR(info.st_mode)) {
-        Refuse(option, path, ShownText(folder) + " is not a folder");
+        Refuse(option, path, ShownPath(folder) + " is not a folder");
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        Refuse(option, path, "its folder " + ShownText(folder) + ": " + std::strerror(errno));
+        Refuse(option, path, "its folder " + ShownPath(folder) + ": " + std::strerror(errno));
     }
 }
 

@@ -16,7 +16,7 @@ SaveReport::SaveReport(const std::string& path) {
     CheckOutputTarget("--save-report", path);
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-        throw SimError("cannot write the save report '" + ShownText(path) + "': " + std::strerror(errno));
+        throw SimError("cannot write the save report '" + ShownPath(path) + "': " + std::strerror(errno));
     }
 }
 

@@ -115,7 +115,7 @@ TraceWriter::TraceWriter(const std::string& path) : path_(path) {
     CheckOutputTarget("--trace", path);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
-        throw SimError("cannot write the trace file '" + ShownText(path) + "': " + std::strerror(errno));
+        throw SimError("cannot write the trace file '" + ShownPath(path) + "': " + std::strerror(errno));
     }
 }
 
@@ -157,7 +157,7 @@ bool TraceWriter::Close(std::string& error) {
         file_ = nullptr;
     }
     if (error_ != 0) {
-        error = "could not write the trace file '" + ShownText(path_) + "': " + std::strerror(error_);
+        error = "could not write the trace file '" + ShownPath(path_) + "': " + std::strerror(error_);
         return false;
     }
     return true;

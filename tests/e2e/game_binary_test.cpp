@@ -1,0 +1,43 @@
+// The windowed game's refusals at start: a screenshot it could not write, a folder another Deepwake uses.
+#include "binary_fixture.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+using GameBinaryTest = test::BinaryTest;
+
+#ifdef DW_HAS_SDL
+TEST_F(GameBinaryTest, AScreenshotTargetThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
+    fs::create_directories(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    for (const std::string& target : {Path("folder"), Path("pipe"), Path("missing/shot.png")}) {
+        SCOPED_TRACE(target);
+        const test::Result result =
+            Run("deepwake", "--frames 2 --prefs " + Path("prefs") + " --screenshot " + target);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("--screenshot '" + target + "' cannot be written"), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(Path("prefs/prefs.json"))) << "no frame ran";
+    }
+}
+
+TEST_F(GameBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
+    Log log;
+    const Preferences held(log, Path("prefs"));
+    const test::Result result = Run("deepwake", "--frames 2 --prefs " + Path("prefs"));
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find(Path("prefs")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("another Deepwake"), std::string::npos) << result.err;
+}
+#endif
+
+} // namespace
+} // namespace dw
