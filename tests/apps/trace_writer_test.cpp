@@ -76,7 +76,7 @@ TEST(TraceWriterTest, TargetsThatAreNoFileAreRefusedBeforeAnythingIsWritten) {
     const std::string fifo = folder + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     // A pipe with no reader would block the run for good: it is refused, not opened.
-    for (const std::pair<std::string, const char*> target :
+    for (const std::pair<std::string, const char*>& target :
          {std::make_pair(folder, "a folder"), std::make_pair(fifo, "a pipe")}) {
         SCOPED_TRACE(target.first);
         try {
