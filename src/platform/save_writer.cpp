@@ -4,15 +4,26 @@
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace dw {
 
 SaveWriter::SaveWriter(std::string folder, std::string path, std::string backupPath, SaveObserver* observer)
     : folder_(std::move(folder)), path_(std::move(path)), backupPath_(std::move(backupPath)),
-      observer_(observer), thread_([this] { Run(); }) {}
+      observer_(observer) {
+    try {
+        thread_ = std::thread([this] { Run(); });
+        threaded_ = true;
+    } catch (const std::system_error&) {
+        threaded_ = false;
+    }
+}
 
 SaveWriter::~SaveWriter() {
+    if (!threaded_) {
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -22,6 +33,10 @@ SaveWriter::~SaveWriter() {
 }
 
 void SaveWriter::Submit(std::uint64_t seq, std::string bytes) {
+    if (!threaded_) {
+        WriteAndRecord(Snapshot{seq, std::move(bytes)}, nullptr);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = Snapshot{seq, std::move(bytes)};
@@ -56,18 +71,26 @@ void SaveWriter::Run() {
         const Snapshot snapshot = std::move(*pending_);
         pending_.reset();
         busy_ = true;
-        lock.unlock();
-        bool written = false;
-        bool copied = false;
-        std::optional<Report> report = Write(snapshot, written, copied);
-        lock.lock();
+        WriteAndRecord(snapshot, &lock);
         busy_ = false;
-        lastWritten_ = written;
-        lastCopied_ = copied;
-        if (report) {
-            reports_.push_back(std::move(*report));
-        }
         idleCv_.notify_all();
+    }
+}
+
+void SaveWriter::WriteAndRecord(const Snapshot& snapshot, std::unique_lock<std::mutex>* lock) {
+    if (lock != nullptr) {
+        lock->unlock();
+    }
+    bool written = false;
+    bool copied = false;
+    std::optional<Report> report = Write(snapshot, written, copied);
+    if (lock != nullptr) {
+        lock->lock();
+    }
+    lastWritten_ = written;
+    lastCopied_ = copied;
+    if (report) {
+        reports_.push_back(std::move(*report));
     }
 }
 

@@ -29,7 +29,8 @@ class SaveObserver {
 /// snapshots of the file's text; a snapshot given while another waits replaces it, since the newer one
 /// holds everything. Each write goes to "prefs.json" first and then to its last good copy, each
 /// atomically (see WriteFileAtomically). Failures go to standard error at once, and are kept for the
-/// frame thread to collect at its next Wait.
+/// frame thread to collect at its next Wait. Where no thread can be started (a browser build without
+/// threads, whose files live in memory), Submit writes at once on the caller's thread.
 class SaveWriter {
   public:
     /// A write's outcome worth a log line: a failure, or success after a failure.
@@ -62,6 +63,9 @@ class SaveWriter {
     };
 
     void Run();
+    /// Writes one snapshot and records its outcome (the lock held when `lock` is given, released while
+    /// writing).
+    void WriteAndRecord(const Snapshot& snapshot, std::unique_lock<std::mutex>* lock);
     /// Writes one snapshot; returns the report it calls for, if any.
     std::optional<Report> Write(const Snapshot& snapshot, bool& written, bool& copied);
 
@@ -80,9 +84,10 @@ class SaveWriter {
     bool lastCopied_ = true;
     std::vector<Report> reports_;
 
-    /// Only the writer thread uses this: an earlier write failed and none has succeeded since.
+    /// Only the writing thread uses this: an earlier write failed and none has succeeded since.
     bool failing_ = false;
     std::thread thread_;
+    bool threaded_ = false;
 };
 
 } // namespace dw
