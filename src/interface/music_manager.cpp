@@ -44,7 +44,8 @@ void MusicManager::setMusicVolume(float value) {
     SetVolume(*source, value);
     Preferences& prefs = GetScene().Prefs();
     prefs.SetFloat(kVolumeKey, value);
-    prefs.Save();
+    // Written with the frame's other saves as it ends, off the frame thread.
+    prefs.RequestSave();
 }
 
 void MusicManager::checkVolumeButtons() {

@@ -42,7 +42,9 @@ struct MusicScene {
 };
 
 /// The setting as the preferences file on disk holds it.
-float SavedSetting(const std::string& folder) {
+/// The setting in the file, once the saves the scene asked for are written.
+float SavedSetting(Scene& scene, const std::string& folder) {
+    scene.Prefs().WaitForSaves();
     std::ifstream file(folder + "/prefs.json");
     return nlohmann::json::parse(file).at("float").at(MusicManager::kVolumeKey).get<float>();
 }
@@ -78,14 +80,14 @@ TEST(MusicManagerTest, ToggleSavesTheSettingAtOnceAndTheButtonsFollow) {
     s.music->checkVolumeButtons();
     EXPECT_FALSE(s.ui->gui.audioEnabled);
     EXPECT_EQ(s.button->texture, "sound_off");
-    EXPECT_EQ(SavedSetting(folder.path), 0.0f);
+    EXPECT_EQ(SavedSetting(s.ui->scene, folder.path), 0.0f);
 
     s.music->changeVolume(1.0f);
     EXPECT_FALSE(s.source->IsPlaying()) << "with the setting off a run start plays nothing";
     s.music->setMusicVolume(1.0f);
     s.music->checkVolumeButtons();
     EXPECT_TRUE(s.ui->gui.audioEnabled);
-    EXPECT_EQ(SavedSetting(folder.path), 1.0f);
+    EXPECT_EQ(SavedSetting(s.ui->scene, folder.path), 1.0f);
     s.music->changeVolume(0.0f);
     EXPECT_TRUE(s.source->IsPlaying());
     EXPECT_EQ(s.source->volume, 0.0f);

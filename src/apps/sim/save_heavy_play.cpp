@@ -1,11 +1,13 @@
 #include "apps/sim/save_heavy_play.h"
 
 #include "apps/sim/sim_run.h"
+#include "interface/gui_manager.h"
 #include "interface/quick_start.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace dw {
 
@@ -28,20 +30,41 @@ void SaveHeavyPlay::Steer(SimRun& run, bool running) {
     }
 }
 
+namespace {
+
+/// What the shop's rewarded video pays.
+constexpr double kRewardCoins = 100.0;
+
+} // namespace
+
 void SaveHeavyPlay::BetweenRuns(SimRun& run) {
     if (pressed_) {
         pressed_ = false;
         run.PressFree(false);
     }
-    // One power-up's stock goes up by one, or down by one when there is stock to spend.
-    using Modify = void (*)(std::int32_t);
-    using Get = std::int32_t (*)();
-    const Modify modify[] = {SaveManager::ModifyExtraSpeedBy, SaveManager::ModifyShieldBy,
-                             SaveManager::ModifySonicWaveBy, SaveManager::ModifyReviveBy};
-    const Get get[] = {SaveManager::GetExtraSpeed, SaveManager::GetShield, SaveManager::GetSonicWave,
-                       SaveManager::GetRevive};
-    const std::size_t kind = random_() % 4;
-    modify[kind](get[kind]() > 0 && random_() % 2 == 0 ? -1 : 1);
+    // A purchase in the shop (coins down, stock up, the shop missions told), as the shop's buttons make
+    // it; when the balance does not reach the price, one of that stock is spent instead, as a start
+    // power-up or a revive spends it, or with none in stock a rewarded video pays coins. So every
+    // round changes saved progress.
+    struct Item {
+        void (GUIManager::*buy)();
+        std::int32_t (*stock)();
+        void (*modify)(std::int32_t);
+    };
+    static constexpr Item kItems[] = {
+        {&GUIManager::BuySpeed, SaveManager::GetExtraSpeed, SaveManager::ModifyExtraSpeedBy},
+        {&GUIManager::BuyShield, SaveManager::GetShield, SaveManager::ModifyShieldBy},
+        {&GUIManager::BuySonicWave, SaveManager::GetSonicWave, SaveManager::ModifySonicWaveBy},
+        {&GUIManager::BuyRevive, SaveManager::GetRevive, SaveManager::ModifyReviveBy},
+    };
+    const Item& item = kItems[random_() % std::size(kItems)];
+    const std::int32_t stock = item.stock();
+    (GUIManager::Instance()->*item.buy)();
+    if (item.stock() == stock && stock > 0) {
+        item.modify(-1);
+    } else if (item.stock() == stock) {
+        GUIManager::Instance()->RewardCoin(kRewardCoins);
+    }
     LevelManager::Instance()->Restart();
 }
 

@@ -10,8 +10,7 @@ class SimRun;
 /// Plays run after run so that saves come often, for the kill test: starts a run as soon as the menu is
 /// up, steers at random while the submarine runs (seeded, so the same seed plays the same runs), and
 /// after each end screen (which banks the run's coins, stores a new best distance and commits the
-/// missions) changes the stock of one power-up and retries. The stock change stands in for a purchase:
-/// once the shop exists, buying through it belongs in BetweenRuns.
+/// missions) buys a power-up in the shop, or spends one when the coins do not reach, and retries.
 class SaveHeavyPlay {
   public:
     explicit SaveHeavyPlay(std::uint64_t seed) : random_(seed) {}

@@ -123,7 +123,8 @@ SimSummary SimRun::Summary() const {
 
 void SimRun::CollectPickup(std::string_view name) {
     if (!dw::CollectPickup(*scene_, name)) {
-        throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " + ShownText(name));
+        throw SimError("frame " + std::to_string(Frame()) + ": the scene has no pickup named " +
+                       ShownText(name));
     }
 }
 
