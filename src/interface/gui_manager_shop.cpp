@@ -1,7 +1,7 @@
-#include "interface/coin_balance.h"
 #include "interface/gui_manager.h"
 #include "level/level_generator.h"
 #include "level/power_up_main.h"
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
@@ -59,7 +59,7 @@ Sequence GUIManager::UpdateShopText() {
 }
 
 void GUIManager::RewardCoin(double amount) {
-    SaveManager::SetCoins(AddCoins(SaveManager::GetCoins(), RoundedReward(amount)));
+    SaveManager::SetCoins(SaturatingAdd(SaveManager::GetCoins(), RoundedReward(amount)));
 }
 
 void GUIManager::BuySpeed() {

@@ -51,11 +51,14 @@ inline Color Lerp(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
-/// a + b, held at the limits of a 32-bit int instead of overflowing.
-constexpr std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+/// a + b, held at the limits of a 32-bit int instead of overflowing: a damaged near-limit balance or
+/// count saturates instead of wrapping round.
+constexpr std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    // Any b past the span of an int takes a to a limit; held there, the sum below cannot overflow.
+    const std::int64_t limited = b > kMax - kMin ? kMax - kMin : (b < kMin - kMax ? kMin - kMax : b);
+    const std::int64_t sum = a + limited;
     return static_cast<std::int32_t>(sum > kMax ? kMax : (sum < kMin ? kMin : sum));
 }
 

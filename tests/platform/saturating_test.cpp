@@ -13,11 +13,25 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 TEST(SaturatingTest, AddHoldsAtTheIntLimits) {
     struct Case {
-        std::int32_t a, b, sum;
+        std::int32_t a;
+        std::int64_t b;
+        std::int32_t sum;
     };
     const Case cases[] = {
-        {2, 3, 5},        {kMax - 1, 1, kMax}, {kMax, 1, kMax},  {kMax, kMax, kMax}, {kMin + 1, -1, kMin},
-        {kMin, -1, kMin}, {kMin, kMin, kMin},  {kMax, kMin, -1}, {0, -1, -1},
+        {2, 3, 5},
+        {kMax - 1, 1, kMax},
+        {kMax, 1, kMax},
+        {kMax, kMax, kMax},
+        {kMin + 1, -1, kMin},
+        {kMin, -1, kMin},
+        {kMin, kMin, kMin},
+        {kMax, kMin, -1},
+        {0, -1, -1},
+        // A count added to the balance may be wider than an int (a rewarded video's coins).
+        {0, INT64_MAX, kMax},
+        {kMin, INT64_MAX, kMax},
+        {kMax, INT64_MIN, kMin},
+        {5, 4'000'000'000LL, kMax},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
