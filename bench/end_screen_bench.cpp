@@ -1,9 +1,11 @@
 // The frame in which the end screen comes up: it commits the missions, stores a new best distance
 // and banks the run's coins, each a change of saved progress. Timed in the real scene, headless, with
 // a preferences folder on the real disk that already holds the files (as in the game), so the figure
-// shows what saving costs that frame.
+// shows what saving costs that frame; beside it, the same frame followed by the wait for its one
+// coalesced write, which is what the frame would cost if it wrote on the frame thread.
 #include "apps/sim/sim_run.h"
 #include "platform/preferences.h"
+#include "platform/scene.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -90,6 +92,9 @@ void BM_Game_EndScreenFrame(benchmark::State& state) {
         state.SkipWithError("no end screen came up");
         return;
     }
+    // With 1, the frame also waits until its saves are on disk, as it would if it wrote them itself.
+    const bool waitForTheDisk = state.range(0) == 1;
+    state.SetLabel(waitForTheDisk ? "the frame and its write" : "the frame");
     int saveRequests = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -98,6 +103,9 @@ void BM_Game_EndScreenFrame(benchmark::State& state) {
         run->StepFrames(endFrame - 1);
         state.ResumeTiming();
         run->Step();
+        if (waitForTheDisk) {
+            run->GetScene().Prefs().WaitForSaves();
+        }
         state.PauseTiming();
         if (!EndScreenCameUp(*run)) {
             state.SkipWithError("the end screen came in another frame");
@@ -110,6 +118,11 @@ void BM_Game_EndScreenFrame(benchmark::State& state) {
     state.counters["save_requests"] =
         static_cast<double>(saveRequests) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Game_EndScreenFrame)->Iterations(40)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Game_EndScreenFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
