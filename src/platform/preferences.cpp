@@ -45,6 +45,13 @@ std::string KeyList(const std::vector<std::string>& keys) {
     return list;
 }
 
+/// The key's value when it is of type T; nothing when it is missing or of another type.
+template <class T> std::optional<T> Held(const PrefsValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    const T* value = it == values.end() ? nullptr : std::get_if<T>(&it->second);
+    return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+}
+
 /// The first "<path>.corrupt-N" that nothing has taken.
 std::string FreeCorruptName(const std::string& path) {
     for (int n = 1;; ++n) {
@@ -121,27 +128,19 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 std::optional<int> Preferences::FindInt(std::string_view key) const {
-    const auto it = values_.find(key);
-    const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
-    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
+    return Held<int>(values_, key);
 }
 
 std::optional<std::string> Preferences::FindString(std::string_view key) const {
-    const auto it = values_.find(key);
-    const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+    return Held<std::string>(values_, key);
 }
 
 std::optional<int> Preferences::CopyInt(std::string_view key) const {
-    const auto it = copy_.find(key);
-    const int* value = it == copy_.end() ? nullptr : std::get_if<int>(&it->second);
-    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
+    return Held<int>(copy_, key);
 }
 
 std::optional<std::string> Preferences::CopyString(std::string_view key) const {
-    const auto it = copy_.find(key);
-    const std::string* value = it == copy_.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+    return Held<std::string>(copy_, key);
 }
 
 std::string Preferences::ShownValue(std::string_view key) const {
@@ -280,10 +279,7 @@ std::string Preferences::KeepLoadedFileAside() {
 }
 
 std::optional<int> Preferences::ReadBackInt(std::string_view key) const {
-    const PrefsFile file = ReadPrefsFile(filePath_);
-    const auto it = file.values.find(key);
-    const int* value = it == file.values.end() ? nullptr : std::get_if<int>(&it->second);
-    return value != nullptr ? std::optional<int>(*value) : std::nullopt;
+    return Held<int>(ReadPrefsFile(filePath_).values, key);
 }
 
 void Preferences::Load() {

@@ -1,5 +1,6 @@
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_error.h"
+#include "refusal.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,12 +72,8 @@ TEST(InputScriptTest, MalformedLineNamesItsNumberAndText) {
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.script);
-        try {
-            InputScript::Parse(c.script);
-            ADD_FAILURE() << "accepted";
-        } catch (const SimError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
-        }
+        const std::string message = test::RefusalOf([&] { InputScript::Parse(c.script); });
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
 }
 
@@ -97,17 +94,12 @@ TEST(InputScriptTest, MessagesQuoteAtMostEightyCharactersWithControlBytesEscaped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        try {
-            InputScript::Parse(c.script);
-            ADD_FAILURE() << "accepted";
-        } catch (const SimError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 300);
-            EXPECT_LT(message.size(), 400u);
-            EXPECT_EQ(std::count_if(message.begin(), message.end(),
-                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
-                      0);
-        }
+        const std::string message = test::RefusalOf([&] { InputScript::Parse(c.script); });
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 300);
+        EXPECT_LT(message.size(), 400u);
+        EXPECT_EQ(std::count_if(message.begin(), message.end(),
+                                [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+                  0);
     }
 }
 
@@ -147,25 +139,18 @@ TEST(InputScriptTest, OnlyARegularFileOfSaneSizeIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        try {
-            InputScript::Load(c.path);
-            ADD_FAILURE() << "accepted";
-        } catch (const SimError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find(c.path), std::string::npos) << message;
-            EXPECT_NE(message.find(c.said), std::string::npos) << message;
-        }
+        const std::string message = test::RefusalOf([&] { InputScript::Load(c.path); });
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
     }
     std::filesystem::remove_all(folder);
 }
 
 TEST(InputScriptTest, MissingFileIsReported) {
-    try {
-        InputScript::Load("/nonexistent/deepwake/script.txt");
-        ADD_FAILURE() << "accepted";
-    } catch (const SimError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/deepwake/script.txt"), std::string::npos);
-    }
+    EXPECT_NE(test::RefusalOf([] {
+                  InputScript::Load("/nonexistent/deepwake/script.txt");
+              }).find("/nonexistent/deepwake/script.txt"),
+              std::string::npos);
 }
 
 } // namespace

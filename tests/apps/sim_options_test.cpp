@@ -1,5 +1,6 @@
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
+#include "refusal.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -70,12 +71,8 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.args.front());
-        try {
-            ParseSimOptions(c.args);
-            ADD_FAILURE() << "accepted";
-        } catch (const SimError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.mentioned), std::string::npos) << error.what();
-        }
+        const std::string message = test::RefusalOf([&] { ParseSimOptions(c.args); });
+        EXPECT_NE(message.find(c.mentioned), std::string::npos) << message;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "apps/sim/sim_error.h"
 #include "apps/sim/trace_writer.h"
+#include "refusal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -79,12 +80,8 @@ TEST(TraceWriterTest, TargetsThatAreNoFileAreRefusedBeforeAnythingIsWritten) {
     for (const std::pair<std::string, const char*>& target :
          {std::make_pair(folder, "a folder"), std::make_pair(fifo, "a pipe")}) {
         SCOPED_TRACE(target.first);
-        try {
-            TraceWriter trace(target.first);
-            ADD_FAILURE() << "accepted";
-        } catch (const SimError& error) {
-            EXPECT_NE(std::string(error.what()).find(target.second), std::string::npos) << error.what();
-        }
+        const std::string message = test::RefusalOf([&] { TraceWriter trace(target.first); });
+        EXPECT_NE(message.find(target.second), std::string::npos) << message;
     }
     std::filesystem::remove_all(folder);
 }
