@@ -29,6 +29,13 @@ TEST_F(GameBinaryTest, AScreenshotTargetThatCannotBeWrittenIsRefusedBeforeAnyFra
     }
 }
 
+TEST_F(GameBinaryTest, ATraceThatCouldNotBeWrittenWholeIsAFailure) {
+    const test::Result result =
+        Run("deepwake", "--frames 30 --prefs " + Path("prefs") + " --trace /dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("could not write the trace file '/dev/full'"), std::string::npos) << result.err;
+}
+
 TEST_F(GameBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
     Log log;
     const Preferences held(log, Path("prefs"));
