@@ -1,4 +1,4 @@
-// The windowed game's refusals at start: a screenshot it could not write, a folder another Deepwake uses.
+// The windowed game's refusals: a trace it could not write, a folder another Deepwake uses.
 #include "binary_fixture.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -15,15 +15,15 @@ namespace fs = std::filesystem;
 using GameBinaryTest = test::BinaryTest;
 
 #ifdef DW_HAS_SDL
-TEST_F(GameBinaryTest, AScreenshotTargetThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
+TEST_F(GameBinaryTest, ATraceTargetThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
     fs::create_directories(Path("folder"));
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
-    for (const std::string& target : {Path("folder"), Path("pipe"), Path("missing/shot.png")}) {
+    for (const std::string& target : {Path("folder"), Path("pipe"), Path("missing/trace.jsonl")}) {
         SCOPED_TRACE(target);
         const test::Result result =
-            Run("deepwake", "--frames 2 --prefs " + Path("prefs") + " --screenshot " + target);
+            Run("deepwake", "--frames 2 --prefs " + Path("prefs") + " --trace " + target);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find("--screenshot '" + target + "' cannot be written"), std::string::npos)
+        EXPECT_NE(result.err.find("--trace '" + target + "' cannot be written"), std::string::npos)
             << result.err;
         EXPECT_FALSE(fs::exists(Path("prefs/prefs.json"))) << "no frame ran";
     }
