@@ -170,6 +170,18 @@ TEST_F(SimBinaryTest, InputsAndOutputsItCannotUseAreRefusedAndAFullDiskIsAFailur
     }
 }
 
+TEST_F(SimBinaryTest, ProgressThatCouldNotBeSavedIsAFailure) {
+    // The folder lies under a plain file, so no save can be written there.
+    Write("blocker", "not a folder");
+    const Result result = Sim("--frames 3 --prefs " + Path("blocker/prefs"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Could not save preferences to " + Path("blocker/prefs/prefs.json")),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("progress could not be saved"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("balance on disk none"), std::string::npos) << result.out;
+}
+
 TEST_F(SimBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
     Log log;
     const Preferences held(log, Path("prefs"));
