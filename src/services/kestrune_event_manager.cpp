@@ -72,7 +72,8 @@ void KestruneEventManager::SendFirstOpenEvent() {
     }
     Send(kFirstOpenKey);
     prefs.SetInt(kFirstOpenKey, 1);
-    prefs.Save();
+    // Written with the frame's other saves as it ends, off the frame thread.
+    prefs.RequestSave();
 }
 
 void KestruneEventManager::SendSessionStart() {
@@ -109,7 +110,7 @@ void KestruneEventManager::SetAllowed(bool allowed) {
     allowed_ = allowed;
     Preferences& prefs = GetScene().Prefs();
     prefs.SetInt(kSettingKey, allowed ? 1 : 0);
-    prefs.Save();
+    prefs.RequestSave();
     GetScene().Events().Emit("analyticsSetting", "services", {}, allowed ? 1.0 : 0.0);
     if (IsRecording()) {
         StartKestrune();
