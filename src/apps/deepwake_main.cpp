@@ -8,11 +8,11 @@
 // analytics go to the simulator's provider, which writes nothing.
 #include "apps/cli/game_options.h"
 #include "apps/sim/input_script.h"
+#include "apps/sim/output_target.h"
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
-#include "apps/sim/output_target.h"
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/sdl_backend.h"

@@ -25,7 +25,8 @@ float ParseDelta(const std::string& option, const std::string& text) {
     // The windowed game never steps more than 1/20 s at once, and the level's seams are laid out for
     // that; a step near 0 would make a run that never ends (the game clock would hardly move).
     if (value < SimOptions::kMinDtSec || value > SimOptions::kMaxDtSec) {
-        throw UsageError(option + " must be between 0.0001 and 0.05 seconds, got '" + ShownArgument(text) + "'");
+        throw UsageError(option + " must be between 0.0001 and 0.05 seconds, got '" + ShownArgument(text) +
+                         "'");
     }
     return static_cast<float>(value);
 }
@@ -67,8 +68,9 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                 "play run after run, each banked on its end screen, with a purchase, a stock spent or a\n"
                 "rewarded video between runs",
                 [&options](const std::string&, const std::string&) { options.saveHeavy = true; });
-    parser.Value("--save-report", "FILE", "write a line to FILE as each save goes to the disk and as it is done",
-                 [&options](const std::string&, const std::string& value) { options.saveReportPath = value; });
+    parser.Value(
+        "--save-report", "FILE", "write a line to FILE as each save goes to the disk and as it is done",
+        [&options](const std::string&, const std::string& value) { options.saveReportPath = value; });
     return parser;
 }
 
