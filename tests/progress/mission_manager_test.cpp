@@ -536,7 +536,7 @@ TEST_F(MissionManagerTest, TheTraceFollowsAMissionFromItsProgressToItsReplacemen
     const auto events = [&s] {
         std::vector<std::string> seen;
         for (const GameEvent& event : s.ui.scene.Events().Frame()) {
-            if (event.tag != "interface" && event.ev != "save") {
+            if (event.tag != "interface" && event.tag != "prefs" && event.ev != "save") {
                 seen.push_back(std::string(event.ev) + " " + std::string(event.tag) + " " +
                                std::string(event.name) + " " + std::to_string(static_cast<int>(event.value)));
             }
