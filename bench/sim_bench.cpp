@@ -40,8 +40,8 @@ void BM_Sim_FramesMidRun(benchmark::State& state) {
     for (auto _ : state) {
         run->Step();
     }
-    state.counters["frames_per_sec"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
+    state.counters["frames_per_sec"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(run->Frame());
 }
 BENCHMARK(BM_Sim_FramesMidRun)

@@ -16,17 +16,23 @@ Vec2 Collider::WorldCenter() const {
 }
 
 Vec2 Collider::WorldHalfExtents() const {
-    const Vec3 scale = Object().WorldScale();
-    if (shape == ColliderShape::Circle) {
-        const float r = WorldRadius();
-        return {r, r};
-    }
-    return {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+    return HalfExtentsAt(Object().WorldScale());
 }
 
 float Collider::WorldRadius() const {
-    const Vec3 scale = Object().WorldScale();
-    return radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return RadiusAt(Object().WorldScale());
+}
+
+Vec2 Collider::HalfExtentsAt(Vec3 worldScale) const {
+    if (shape == ColliderShape::Circle) {
+        const float r = RadiusAt(worldScale);
+        return {r, r};
+    }
+    return {std::fabs(size.x * worldScale.x) * 0.5f, std::fabs(size.y * worldScale.y) * 0.5f};
+}
+
+float Collider::RadiusAt(Vec3 worldScale) const {
+    return radius * std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
 }
 
 bool Collider::ContainsPoint(Vec2 worldPoint) const {

@@ -33,6 +33,9 @@ class Collider : public Component {
     /// Half extents of the box (or the circle's bounding box) in world units.
     Vec2 WorldHalfExtents() const;
     float WorldRadius() const;
+    /// WorldHalfExtents and WorldRadius for an object of world scale `worldScale`.
+    Vec2 HalfExtentsAt(Vec3 worldScale) const;
+    float RadiusAt(Vec3 worldScale) const;
     bool ContainsPoint(Vec2 worldPoint) const;
     bool CanTouch(const Collider& other) const {
         return (mask & LayerBit(other.layer)) != 0 || (other.mask & LayerBit(layer)) != 0;
@@ -42,6 +45,7 @@ class Collider : public Component {
     friend class TriggerSystem;
     Vec2 previousCenter_{};
     bool wasLive_ = false;
+    bool listed_ = false; // in the trigger system's list of live colliders
 };
 
 class BoxCollider : public Collider {

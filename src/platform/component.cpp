@@ -15,6 +15,16 @@ Log& Component::GetLog() const {
     return object_->GetScene().GetLog();
 }
 
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    if (object_ != nullptr) {
+        GetScene().NoteActivityChange();
+    }
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_->ActiveInHierarchy();
 }

@@ -26,7 +26,7 @@ class Component {
 
     /// A disabled component gets no frame ticks; its sequences keep running.
     bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
     /// True when enabled and its object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }

@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include "platform/assert.h"
 #include "platform/collider.h"
 #include "platform/preferences.h"
 
@@ -34,6 +35,7 @@ Scene::Scene(SceneConfig config)
     objects_.reserve(512);
     components_.reserve(1024);
     tickers_.reserve(256);
+    ticking_.reserve(256);
     unstarted_.reserve(1024);
     previous_ = gCurrent;
     LiveScenes().push_back(this);
@@ -110,6 +112,7 @@ void Scene::Register(Component& component, bool ticks) {
     components_.push_back(&component);
     if (ticks) {
         tickers_.push_back(&component);
+        tickListStale_ = true;
     }
     unstarted_.push_back(&component);
     startsPending_ = true;
@@ -138,11 +141,42 @@ void Scene::StartPendingComponents() {
                      unstarted_.end());
 }
 
+void Scene::RefreshTickList() {
+    tickListStale_ = false;
+    ticking_.clear();
+    for (Component* component : tickers_) {
+        if (component->enabled_ && component->object_->ActiveInHierarchy()) {
+            ticking_.push_back(component);
+        }
+    }
+}
+
 void Scene::TickComponents(float dtSec) {
-    for (std::size_t i = 0; i < tickers_.size(); ++i) {
-        Component* component = tickers_[i];
+    if (tickListStale_) {
+        RefreshTickList();
+    }
+#if defined(DW_ASSERTS) && DW_ASSERTS
+    std::size_t switchedOn = 0;
+    for (const Component* component : tickers_) {
+        switchedOn += component->enabled_ && component->object_->ActiveInHierarchy() ? 1 : 0;
+    }
+    DW_ASSERT(switchedOn == ticking_.size(), "an activity change went by without NoteActivityChange");
+#endif
+    for (std::size_t i = 0; i < ticking_.size(); ++i) {
+        Component* component = ticking_[i];
         if (component->started_ && component->enabled_ && component->object_->ActiveInHierarchy()) {
             component->Tick(dtSec);
+        }
+        if (tickListStale_) {
+            // This tick switched something on or off: the pass goes on through the fresh list after
+            // this component, so one switched on later in the order still ticks in this frame.
+            const std::uint32_t order = component->order_;
+            RefreshTickList();
+            const auto next =
+                std::upper_bound(ticking_.begin(), ticking_.end(), order,
+                                 [](std::uint32_t o, const Component* c) { return o < c->order_; });
+            i = static_cast<std::size_t>(next - ticking_.begin());
+            --i; // wraps below zero when nothing came before; the loop's ++i brings it back
         }
     }
 }

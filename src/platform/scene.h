@@ -93,12 +93,20 @@ class Scene {
     void StartPendingComponents();
     /// Frame ticks of every active, enabled, started component, in creation order.
     void TickComponents(float dtSec);
+    /// An object's activity or a component's enabled flag changed: the frame ticks and the trigger
+    /// system look again at what is switched on. Between such changes they visit only that.
+    void NoteActivityChange() {
+        tickListStale_ = true;
+        triggers_.NoteLivenessChange();
+    }
 
   private:
     friend class SceneObject;
     void Register(Component& component, bool ticks);
     /// Something became active: components waiting for their scene start may start now.
     void NoteActivation() { startsPending_ = true; }
+    /// Makes `ticking_` the enabled tickers of active objects again, after an activity change.
+    void RefreshTickList();
 
     SceneConfig config_;
     Log log_;
@@ -116,7 +124,9 @@ class Scene {
     std::unique_ptr<Preferences> prefs_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> tickers_;   // components that override Tick, in creation order
+    std::vector<Component*> tickers_; // components that override Tick, in creation order
+    std::vector<Component*> ticking_; // the enabled ones of active objects, in creation order
+    bool tickListStale_ = true;
     std::vector<Component*> unstarted_; // in creation order
     bool startsPending_ = false;
     SequenceScheduler sequences_; // last: its sequences go before the objects they refer to

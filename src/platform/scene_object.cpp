@@ -33,6 +33,7 @@ void SceneObject::RefreshHierarchyActivity(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        scene_->NoteActivityChange();
         if (now) {
             scene_->NoteActivation();
         }
@@ -61,7 +62,7 @@ Vec3 SceneObject::Position() const {
     return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
 }
 
-Vec3 SceneObject::TransformPoint(Vec3 local) const {
+Vec3 SceneObject::ApplyLocalTransform(Vec3 local) const {
     const Vec3 scale = localScale_;
     Vec3 p{local.x * scale.x, local.y * scale.y, local.z * scale.z};
     if (localRotationDeg_ != 0.0f) {
@@ -70,8 +71,34 @@ Vec3 SceneObject::TransformPoint(Vec3 local) const {
         const float s = std::sin(rad);
         p = {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
     }
-    p = p + localPosition_;
+    return p + localPosition_;
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+    const Vec3 p = ApplyLocalTransform(local);
     return parent_ == nullptr ? p : parent_->TransformPoint(p);
+}
+
+WorldSample SceneObject::SampleWorld(Vec3 local) const {
+    // The scale multiplies from the root down, as WorldScale does, so the chain is kept to walk it back.
+    constexpr int kMaxDepth = 16;
+    const SceneObject* chain[kMaxDepth];
+    int depth = 0;
+    WorldSample sample{local, {}, 0};
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (depth == kMaxDepth) {
+            return {TransformPoint(local), WorldScale(), LastTeleport()}; // deeper than any scene of the game
+        }
+        chain[depth++] = o;
+        sample.point = o->ApplyLocalTransform(sample.point);
+        sample.lastTeleport = std::max(sample.lastTeleport, o->teleportFrame_);
+    }
+    sample.scale = chain[depth - 1]->localScale_;
+    for (int i = depth - 2; i >= 0; --i) {
+        const Vec3 own = chain[i]->localScale_;
+        sample.scale = {sample.scale.x * own.x, sample.scale.y * own.y, sample.scale.z * own.z};
+    }
+    return sample;
 }
 
 void SceneObject::SetPosition(Vec3 worldPosition, Motion motion) {

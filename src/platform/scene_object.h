@@ -14,6 +14,14 @@ namespace dw {
 class Component;
 class Scene;
 
+/// A point of an object's space in world space, with the object's world scale
+/// and the frame of its latest teleport (its own or an ancestor's).
+struct WorldSample {
+    Vec3 point;
+    Vec3 scale;
+    std::uint64_t lastTeleport = 0;
+};
+
 /// How a position change is seen by the trigger system: a continuous move is
 /// swept from the old position to the new one; a teleport is not.
 enum class Motion { Continuous, Teleport };
@@ -53,6 +61,9 @@ class SceneObject {
     float WorldRotation() const;
     /// Maps a point of this object's local space to world space.
     Vec3 TransformPoint(Vec3 local) const;
+    /// TransformPoint, WorldScale and LastTeleport at once, from one walk up the parents (the same
+    /// figures, bit for bit): what the trigger system reads of each collider every frame.
+    WorldSample SampleWorld(Vec3 local) const;
 
     SceneObject* Parent() const { return parent_; }
     /// Re-parents the object, keeping its local transform.
@@ -81,6 +92,8 @@ class SceneObject {
     SceneObject(Scene& scene, std::uint32_t id, std::string name, std::string tag);
     Component& Attach(std::unique_ptr<Component> component, bool ticks);
     void RefreshHierarchyActivity(bool parentActive);
+    /// This object's own scale, rotation and position applied to a point of its space.
+    Vec3 ApplyLocalTransform(Vec3 local) const;
 
     Scene* scene_;
     std::uint32_t id_;

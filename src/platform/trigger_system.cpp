@@ -1,5 +1,6 @@
 #include "platform/trigger_system.h"
 
+#include "platform/assert.h"
 #include "platform/collider.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
@@ -69,16 +70,17 @@ bool SegmentHitsRoundedBox(Vec2 start, Vec2 delta, Vec2 half, float radius) {
     return false;
 }
 
-bool SegmentHitsShapes(const Collider& a, const Collider& b, Vec2 start, Vec2 delta) {
-    if (a.shape == ColliderShape::Box && b.shape == ColliderShape::Box) {
-        return SegmentHitsBox(start, delta, a.WorldHalfExtents() + b.WorldHalfExtents());
+// Box and circle extents as the proxies hold them: the box's half extents, the circle's radius.
+bool SegmentHitsShapes(ColliderShape shapeA, Vec2 halfA, float radiusA, ColliderShape shapeB, Vec2 halfB,
+                       float radiusB, Vec2 start, Vec2 delta) {
+    if (shapeA == ColliderShape::Box && shapeB == ColliderShape::Box) {
+        return SegmentHitsBox(start, delta, halfA + halfB);
     }
-    if (a.shape == ColliderShape::Circle && b.shape == ColliderShape::Circle) {
-        return SegmentHitsCircle(start, delta, a.WorldRadius() + b.WorldRadius());
+    if (shapeA == ColliderShape::Circle && shapeB == ColliderShape::Circle) {
+        return SegmentHitsCircle(start, delta, radiusA + radiusB);
     }
-    const Collider& box = a.shape == ColliderShape::Box ? a : b;
-    const Collider& circle = a.shape == ColliderShape::Box ? b : a;
-    return SegmentHitsRoundedBox(start, delta, box.WorldHalfExtents(), circle.WorldRadius());
+    return shapeA == ColliderShape::Box ? SegmentHitsRoundedBox(start, delta, halfA, radiusB)
+                                        : SegmentHitsRoundedBox(start, delta, halfB, radiusA);
 }
 
 } // namespace
@@ -95,8 +97,12 @@ TriggerSystem::TriggerSystem() {
 
 void TriggerSystem::Register(Collider& collider) {
     colliders_.push_back(&collider);
+    livenessChanged_ = true;
     if (proxies_.capacity() < colliders_.size()) {
         proxies_.reserve(colliders_.capacity());
+    }
+    if (live_.capacity() < colliders_.size()) {
+        live_.reserve(colliders_.capacity());
     }
     if (reordered_.capacity() < colliders_.size()) {
         reordered_.reserve(colliders_.capacity());
@@ -104,34 +110,63 @@ void TriggerSystem::Register(Collider& collider) {
 }
 
 void TriggerSystem::Step(std::uint64_t frame) {
-    BuildProxies(frame);
+    if (livenessChanged_) {
+        RefreshLive();
+    }
+#if defined(DW_ASSERTS) && DW_ASSERTS
+    for (const Collider* collider : colliders_) {
+        DW_ASSERT(collider->listed_ == collider->IsLive(),
+                  "a collider was switched on or off without NoteLivenessChange");
+    }
+#endif
+    BuildProxies();
     FindPairs();
     Deliver();
     lastStepFrame_ = frame;
 }
 
-void TriggerSystem::BuildProxies(std::uint64_t frame) {
-    (void)frame;
-    proxies_.clear();
-    for (Collider* collider : colliders_) {
-        if (!collider->IsLive()) {
+void TriggerSystem::RefreshLive() {
+    livenessChanged_ = false;
+    // The ones still live keep last step's order, so the proxies stay nearly sorted; new ones follow.
+    reordered_.clear();
+    for (Collider* collider : live_) {
+        if (collider->IsLive()) {
+            reordered_.push_back(collider);
+        } else {
+            collider->listed_ = false;
             collider->wasLive_ = false;
-            continue;
         }
-        const Vec2 now = collider->WorldCenter();
+    }
+    for (Collider* collider : colliders_) {
+        if (!collider->listed_ && collider->IsLive()) {
+            collider->listed_ = true;
+            reordered_.push_back(collider);
+        }
+    }
+    live_.swap(reordered_);
+}
+
+void TriggerSystem::BuildProxies() {
+    proxies_.clear();
+    for (Collider* collider : live_) {
+        const SceneObject& object = collider->Object();
+        const WorldSample world = object.SampleWorld({collider->offset.x, collider->offset.y, 0.0f});
+        const Vec2 now = world.point.xy();
         // A collider that just came alive or was teleported starts its sweep here.
-        if (!collider->wasLive_ || collider->Object().LastTeleport() >= lastStepFrame_) {
+        if (!collider->wasLive_ || world.lastTeleport >= lastStepFrame_) {
             collider->previousCenter_ = now;
         }
         const Vec2 from = collider->previousCenter_;
         collider->previousCenter_ = now;
         collider->wasLive_ = true;
-        const Vec2 half = collider->WorldHalfExtents();
-        proxies_.push_back(Proxy{collider, from, now, std::min(from.x, now.x) - half.x,
+        const Vec2 half = collider->HalfExtentsAt(world.scale);
+        const float radius = collider->shape == ColliderShape::Circle ? half.x : 0.0f;
+        proxies_.push_back(Proxy{collider, &object, object.Id(), LayerBit(collider->layer), collider->mask,
+                                 collider->shape, half, radius, from, now, std::min(from.x, now.x) - half.x,
                                  std::max(from.x, now.x) + half.x, std::min(from.y, now.y) - half.y,
                                  std::max(from.y, now.y) + half.y});
     }
-    // The colliders are kept in last frame's sorted order (below), so the
+    // The live list is kept in last step's sorted order (below), so the
     // proxies arrive nearly sorted and insertion sort stays close to linear.
     for (std::size_t i = 1; i < proxies_.size(); ++i) {
         Proxy moving = proxies_[i];
@@ -142,50 +177,44 @@ void TriggerSystem::BuildProxies(std::uint64_t frame) {
         }
         proxies_[j] = moving;
     }
-    KeepSortedOrder();
-}
-
-void TriggerSystem::KeepSortedOrder() {
-    // Live colliders first in this frame's order, then the others as they were.
-    reordered_.clear();
-    for (const Proxy& proxy : proxies_) {
-        reordered_.push_back(proxy.collider);
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        live_[i] = proxies_[i].collider;
     }
-    for (Collider* collider : colliders_) {
-        if (!collider->wasLive_) {
-            reordered_.push_back(collider);
-        }
-    }
-    colliders_.swap(reordered_);
 }
 
 bool TriggerSystem::SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap) {
     const Vec2 start = p.from - q.from;
     const Vec2 delta = (p.to - p.from) - (q.to - q.from);
-    *endOverlap = SegmentHitsShapes(*p.collider, *q.collider, start + delta, {});
-    return *endOverlap || SegmentHitsShapes(*p.collider, *q.collider, start, delta);
+    *endOverlap = SegmentHitsShapes(p.shape, p.half, p.radius, q.shape, q.half, q.radius, start + delta, {});
+    return *endOverlap ||
+           SegmentHitsShapes(p.shape, p.half, p.radius, q.shape, q.half, q.radius, start, delta);
 }
 
 void TriggerSystem::FindPairs() {
     pairs_.clear();
+    // Two colliders touch only when one looks for the other's layer, and most look for none (coins,
+    // mines, buttons): each that looks (a seeker) is checked against those whose x range meets its own.
+    // A pair of seekers is taken from the first of the two in x order.
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& p = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].minX <= p.maxX; ++j) {
+        if (p.mask == 0) {
+            continue;
+        }
+        for (std::size_t j = 0; j < proxies_.size() && proxies_[j].minX <= p.maxX; ++j) {
             const Proxy& q = proxies_[j];
-            if (q.minY > p.maxY || q.maxY < p.minY || !p.collider->CanTouch(*q.collider)) {
+            if (j == i || (q.mask != 0 && j < i) || q.maxX < p.minX) {
                 continue;
             }
-            SceneObject& objectP = p.collider->Object();
-            SceneObject& objectQ = q.collider->Object();
-            if (&objectP == &objectQ) {
+            const bool canTouch = (p.mask & q.layerBit) != 0 || (q.mask & p.layerBit) != 0;
+            if (q.minY > p.maxY || q.maxY < p.minY || !canTouch || p.object == q.object) {
                 continue;
             }
             bool endOverlap = false;
             if (!SweptHit(p, q, &endOverlap)) {
                 continue;
             }
-            const bool pFirst = objectP.Id() < objectQ.Id();
-            Pair pair{pFirst ? objectP.Id() : objectQ.Id(), pFirst ? objectQ.Id() : objectP.Id(),
+            const bool pFirst = p.objectId < q.objectId;
+            Pair pair{pFirst ? p.objectId : q.objectId, pFirst ? q.objectId : p.objectId,
                       pFirst ? p.collider : q.collider, pFirst ? q.collider : p.collider, endOverlap};
             pairs_.push_back(pair);
         }
@@ -301,17 +330,27 @@ std::optional<RayHit> TriggerSystem::RayCastFromCamera(const Camera& camera, con
                                                        Vec2 screenPoint, std::uint32_t layerMask) const {
     const Vec2 point = ScreenToWorld(camera, screen, screenPoint);
     std::optional<RayHit> best;
-    for (Collider* collider : colliders_) {
+    const auto consider = [&](Collider* collider) {
         if ((LayerBit(collider->layer) & layerMask) == 0 || !collider->IsLive() ||
             !collider->ContainsPoint(point)) {
-            continue;
+            return;
         }
         const float distance = collider->Object().Position().z - camera.position.z;
         if (distance < 0.0f) {
-            continue; // behind the camera
+            return; // behind the camera
         }
         if (!best || distance < best->distance) {
             best = RayHit{collider, distance};
+        }
+    };
+    // Of hits at the same distance the first wins: the live ones in last step's order, then any that
+    // came alive since.
+    for (Collider* collider : live_) {
+        consider(collider);
+    }
+    for (Collider* collider : colliders_) {
+        if (!collider->listed_) {
+            consider(collider);
         }
     }
     return best;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/collider.h"
 #include "platform/math.h"
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 namespace dw {
 
-class Collider;
 struct Camera;
+class SceneObject;
 struct Screen;
 
 struct RayHit {
@@ -26,6 +27,10 @@ class TriggerSystem {
   public:
     TriggerSystem();
     void Register(Collider& collider);
+    /// Something may have switched a collider on or off (an object's activity or a component's
+    /// enabled flag changed): the next step looks at every collider again. Between such changes a
+    /// step visits only the live ones.
+    void NoteLivenessChange() { livenessChanged_ = true; }
 
     /// Frame step 2: detect the contacts of the last moves and deliver them.
     void Step(std::uint64_t frame);
@@ -44,8 +49,15 @@ class TriggerSystem {
     std::size_t TouchingPairs() const { return touching_.size(); }
 
   private:
+    // What a step reads of a live collider, read once: the pair search then touches only this list.
     struct Proxy {
         Collider* collider;
+        const SceneObject* object;
+        std::uint32_t objectId;
+        std::uint32_t layerBit, mask;
+        ColliderShape shape;
+        Vec2 half;
+        float radius;
         Vec2 from, to;
         float minX, maxX, minY, maxY;
     };
@@ -57,13 +69,15 @@ class TriggerSystem {
         friend bool operator<(const Pair& l, const Pair& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; }
     };
 
-    void BuildProxies(std::uint64_t frame);
-    void KeepSortedOrder();
+    /// After a liveness change: drops the colliders no longer live, adds the new ones.
+    void RefreshLive();
+    void BuildProxies();
     void FindPairs();
     void Deliver();
     static bool SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap);
 
-    std::vector<Collider*> colliders_; // live ones first, in last step's x order
+    std::vector<Collider*> colliders_; // every collider, in registration order
+    std::vector<Collider*> live_;      // the live ones, in last step's x order
     std::vector<Collider*> reordered_;
     std::vector<Proxy> proxies_;
     std::vector<Pair> pairs_; // this step's hits, one per object pair
@@ -71,6 +85,7 @@ class TriggerSystem {
     std::vector<Pair> exits_;
     std::vector<Pair> touching_; // sorted by key
     std::vector<Pair> nextTouching_;
+    bool livenessChanged_ = true;
     std::uint64_t lastStepFrame_ = 0;
 };
 
