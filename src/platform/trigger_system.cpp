@@ -169,6 +169,9 @@ void TriggerSystem::BuildProxies() {
     // The live list is kept in last step's sorted order (below), so the
     // proxies arrive nearly sorted and insertion sort stays close to linear.
     for (std::size_t i = 1; i < proxies_.size(); ++i) {
+        if (!(proxies_[i - 1].minX > proxies_[i].minX)) {
+            continue; // in order already: the common case
+        }
         Proxy moving = proxies_[i];
         std::size_t j = i;
         while (j > 0 && proxies_[j - 1].minX > moving.minX) {

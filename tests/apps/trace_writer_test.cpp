@@ -1,11 +1,16 @@
 #include "apps/sim/sim_error.h"
+#include "apps/sim/temp_folder.h"
 #include "apps/sim/trace_writer.h"
 #include "refusal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
@@ -101,6 +106,49 @@ TEST(TraceWriterTest, AFullDiskIsReportedWhenTheTraceCloses) {
     TraceWriter discarded("/dev/null");
     discarded.Write(frame);
     EXPECT_TRUE(discarded.Close(error));
+}
+
+TEST(TraceWriterTest, NumbersAreWrittenAsPrintfWritesThem) {
+    const float kValues[] = {0.0f,  -0.0f,   1.0f / 60.0f, 0.4f,   -54.0f,   123456789.0f,
+                             1e-7f, 3.5e12f, 1.17549e-38f, 1e-45f, 65536.5f, 99.99999f};
+    for (const float value : kValues) {
+        SCOPED_TRACE(testing::Message() << value);
+        TraceFrame frame;
+        frame.distance = value;
+        frame.t = static_cast<double>(value) * 1.0000001;
+        char distance[64];
+        std::snprintf(distance, sizeof distance, "\"distance\":%.9g,", static_cast<double>(value));
+        char clock[64];
+        std::snprintf(clock, sizeof clock, "\"t\":%.12g,", frame.t);
+        const std::string line = TraceWriter::FormatLine(frame);
+        EXPECT_NE(line.find(distance), std::string::npos) << line;
+        EXPECT_NE(line.find(clock), std::string::npos) << line;
+    }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(TraceWriterTest, AFlushedLineIsInTheFileAtOnceAndTheRestByClose) {
+    TempFolder folder("deepwake-test");
+    const std::string path = folder.Path() + "/trace.jsonl";
+    TraceWriter writer(path);
+    TraceFrame frame;
+    frame.frame = 1;
+    writer.Write(frame, true);
+    EXPECT_EQ(FileText(path), TraceWriter::FormatLine(frame) + "\n");
+    for (frame.frame = 2; frame.frame <= 3000; ++frame.frame) {
+        writer.Write(frame);
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+    const std::string text = FileText(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3000);
+    frame.frame = 3000;
+    EXPECT_EQ(text.substr(text.size() - TraceWriter::FormatLine(frame).size() - 1),
+              TraceWriter::FormatLine(frame) + "\n");
 }
 
 } // namespace

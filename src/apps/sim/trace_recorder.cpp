@@ -26,7 +26,8 @@ void TraceRecorder::Record(Scene& scene) {
     const Vec3 subPosition = sub.Position();
     const auto& lines = scene.GetLog().Lines();
 
-    TraceFrame frame;
+    TraceFrame& frame = frame_;
+    frame = TraceFrame{};
     frame.frame = scene.GetTime().FrameCount();
     frame.t = scene.GetTime().Clock();
     frame.dt = scene.GetTime().DeltaTime();
@@ -47,10 +48,19 @@ void TraceRecorder::Record(Scene& scene) {
     frame.logEnd = lines.data() + lines.size();
     loggedLines_ = lines.size();
 
-    lastLine_ = TraceWriter::FormatLine(frame);
+    lineMade_ = false;
     if (writer_) {
-        writer_->WriteLine(lastLine_, flushEachLine_);
+        writer_->Write(frame, flushEachLine_);
     }
+}
+
+const std::string& TraceRecorder::LastLine() const {
+    if (!lineMade_) {
+        lastLine_.clear();
+        TraceWriter::AppendLine(lastLine_, frame_);
+        lineMade_ = true;
+    }
+    return lastLine_;
 }
 
 } // namespace dw

@@ -21,15 +21,18 @@ class TraceRecorder {
 
     /// Records the frame the scene has just run.
     void Record(Scene& scene);
-    /// The line of the latest recorded frame.
-    const std::string& LastLine() const { return lastLine_; }
+    /// The line of the latest recorded frame, made when asked for: ask before the next frame runs
+    /// (it reads that frame's events).
+    const std::string& LastLine() const;
     /// Closes the file, if any. False with `error` saying why when a line could not be written whole.
     bool Close(std::string& error);
 
   private:
     std::optional<TraceWriter> writer_;
     bool flushEachLine_;
-    std::string lastLine_;
+    TraceFrame frame_;
+    mutable std::string lastLine_;
+    mutable bool lineMade_ = false;
     std::size_t loggedLines_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/shown_text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,18 +14,27 @@ namespace dw {
 
 namespace {
 
-void AppendNumber(std::string& out, double value, const char* format) {
+// Numbers are written as printf's %.Ng writes them (std::to_chars promises the same characters),
+// without printf's cost, which was most of a traced frame's.
+void AppendNumber(std::string& out, double value, int precision) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    out += buffer;
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    out.append(buffer, result.ptr);
 }
 
 void AppendFloat(std::string& out, float value) {
-    AppendNumber(out, static_cast<double>(value), "%.9g");
+    AppendNumber(out, static_cast<double>(value), 9);
+}
+
+template <class Integer> void AppendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 void AppendString(std::string& out, std::string_view text) {
@@ -87,7 +97,7 @@ void AppendEvents(std::string& out, const std::vector<GameEvent>* events) {
             if (event.value != 0.0) {
                 out += ',';
                 AppendKey(out, "value");
-                AppendNumber(out, event.value, "%.9g");
+                AppendNumber(out, event.value, 9);
             }
             out += '}';
         }
@@ -125,18 +135,23 @@ TraceWriter::~TraceWriter() {
     }
 }
 
-void TraceWriter::Write(const TraceFrame& frame) {
-    WriteLine(FormatLine(frame), false);
-}
-
-void TraceWriter::WriteLine(const std::string& line, bool flush) {
+void TraceWriter::Write(const TraceFrame& frame, bool flush) {
     if (file_ == nullptr) {
         return;
     }
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
+    AppendLine(pending_, frame);
+    pending_ += '\n';
+    if (flush || pending_.size() >= kChunkBytes) {
+        WriteOut(flush);
+    }
+}
+
+void TraceWriter::WriteOut(bool flush) {
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() ||
         (flush && std::fflush(file_) != 0)) {
         NoteError();
     }
+    pending_.clear();
 }
 
 void TraceWriter::NoteError() {
@@ -148,6 +163,7 @@ void TraceWriter::NoteError() {
 bool TraceWriter::Close(std::string& error) {
     if (file_ != nullptr) {
         errno = 0;
+        WriteOut(false);
         if (std::fflush(file_) != 0) {
             NoteError();
         }
@@ -166,12 +182,17 @@ bool TraceWriter::Close(std::string& error) {
 std::string TraceWriter::FormatLine(const TraceFrame& frame) {
     std::string out;
     out.reserve(256);
+    AppendLine(out, frame);
+    return out;
+}
+
+void TraceWriter::AppendLine(std::string& out, const TraceFrame& frame) {
     out += '{';
     AppendKey(out, "frame");
-    out += std::to_string(frame.frame);
+    AppendInteger(out, frame.frame);
     out += ',';
     AppendKey(out, "t");
-    AppendNumber(out, frame.t, "%.12g");
+    AppendNumber(out, frame.t, 12);
     out += ',';
     AppendKey(out, "dt");
     AppendFloat(out, frame.dt);
@@ -206,13 +227,13 @@ std::string TraceWriter::FormatLine(const TraceFrame& frame) {
     out += frame.subCrashed ? "true" : "false";
     out += "},";
     AppendKey(out, "coinsRun");
-    out += std::to_string(frame.coinsRun);
+    AppendInteger(out, frame.coinsRun);
     out += ',';
     AppendKey(out, "coins");
-    out += std::to_string(frame.coins);
+    AppendInteger(out, frame.coins);
     out += ',';
     AppendKey(out, "activeElements");
-    out += std::to_string(frame.activeElements);
+    AppendInteger(out, frame.activeElements);
     out += ',';
     AppendKey(out, "events");
     AppendEvents(out, frame.events);
@@ -220,7 +241,6 @@ std::string TraceWriter::FormatLine(const TraceFrame& frame) {
     AppendKey(out, "log");
     AppendLog(out, frame.logBegin, frame.logEnd);
     out += '}';
-    return out;
 }
 
 } // namespace dw

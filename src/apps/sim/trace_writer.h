@@ -38,9 +38,12 @@ struct TraceFrame {
     const LogLine* logEnd = nullptr;
 };
 
-/// Writes one JSON object per frame and line.
+/// Writes one JSON object per frame and line. Lines are gathered and written
+/// in chunks; one that asks for it reaches the file at once.
 class TraceWriter {
   public:
+    static constexpr std::size_t kChunkBytes = 256 * 1024;
+
     /// Checks the target (CheckOutputTarget) and opens (truncates) the trace file; throws SimError when
     /// it cannot.
     explicit TraceWriter(const std::string& path);
@@ -48,21 +51,24 @@ class TraceWriter {
     TraceWriter& operator=(const TraceWriter&) = delete;
     ~TraceWriter();
 
-    void Write(const TraceFrame& frame);
-    /// Writes one formatted line; with `flush` it reaches the file at once. A failure (a full disk) is
+    /// Adds the frame's line; with `flush` it reaches the file at once. A failure (a full disk) is
     /// kept for Close to report.
-    void WriteLine(const std::string& line, bool flush);
+    void Write(const TraceFrame& frame, bool flush = false);
     /// Flushes and closes the file. False with `error` saying why when any line could not be written.
     bool Close(std::string& error);
     /// The JSON text of one frame, without the line break.
     static std::string FormatLine(const TraceFrame& frame);
+    static void AppendLine(std::string& out, const TraceFrame& frame);
 
   private:
     /// Keeps the first write error.
     void NoteError();
+    /// Writes the gathered lines (and flushes the file with `flush`).
+    void WriteOut(bool flush);
 
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string pending_;
     /// The first write error, as errno gave it; 0 while every write went through.
     int error_ = 0;
 };
