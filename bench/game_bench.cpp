@@ -2,14 +2,12 @@
 // pickups and the sonic wave in play: its time and its heap allocations once
 // the run is under way.
 #include "alloc_counter.h"
+#include "apps/sim/measured_run.h"
 #include "apps/sim/sim_run.h"
 #include "content/pickup_contact.h"
-#include "content/scene_layers.h"
 #include "level/level_generator.h"
 #include "level/power_up_main.h"
 #include "level/torpedo_main.h"
-#include "platform/collider.h"
-#include "run/player_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -51,8 +49,7 @@ std::unique_ptr<dw::SimRun> MidRun() {
     dw::InputScript script;
     script.Add({5, dw::ScriptAction::Start, "", dw::Key::Space, 0});
     auto run = std::make_unique<dw::SimRun>(options, std::move(script));
-    dw::PlayerManager::Instance()->Object().GetComponent<dw::BoxCollider>()->mask =
-        dw::LayerBit(dw::SceneLayers::kRunTrigger);
+    dw::KeepClearOfHazards(run->GetScene());
     // Presses below the middle of the screen, where no button is.
     const dw::Vec2 point{640.0f, 216.0f};
     for (std::uint64_t frame = 120; frame < kWarmUpFrames + kMeasuredFrames * 2; frame += 90) {

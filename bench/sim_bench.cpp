@@ -1,6 +1,7 @@
 // The simulator's frames per second while a run is under way, with and without
 // the trace file: everything a `deepwake-sim` frame does (the input script,
 // the frame, the trace line and its write).
+#include "apps/sim/measured_run.h"
 #include "apps/sim/sim_run.h"
 #include "apps/sim/temp_folder.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 constexpr std::uint64_t kWarmUpFrames = 600;
 constexpr std::uint64_t kMeasuredFrames = 20000;
-constexpr std::uint64_t kWeavePeriod = 90;
-
-/// A run started in frame 5, the submarine climbing for 40 frames of every 90 so that it weaves
-/// through the level and never settles on the sea floor.
-dw::InputScript WeavingScript(std::uint64_t frames) {
-    dw::InputScript script;
-    script.Add({5, dw::ScriptAction::Start, "", dw::Key::Space, 0});
-    for (std::uint64_t frame = 60; frame < frames; frame += kWeavePeriod) {
-        script.Add({frame, dw::ScriptAction::Press, "", dw::Key::Space, 0});
-        script.Add({frame + 40, dw::ScriptAction::Release, "", dw::Key::Space, 0});
-    }
-    return script;
-}
 
 void BM_Sim_FramesMidRun(benchmark::State& state) {
     const bool traced = state.range(0) != 0;
@@ -35,7 +23,8 @@ void BM_Sim_FramesMidRun(benchmark::State& state) {
     if (traced) {
         options.tracePath = folder.Path() + "/trace.jsonl";
     }
-    auto run = std::make_unique<dw::SimRun>(options, WeavingScript(kWarmUpFrames + kMeasuredFrames * 8));
+    auto run = std::make_unique<dw::SimRun>(options, dw::WeavingRun(kWarmUpFrames + kMeasuredFrames * 8));
+    dw::KeepClearOfHazards(run->GetScene());
     run->StepFrames(kWarmUpFrames);
     for (auto _ : state) {
         run->Step();

@@ -8,6 +8,7 @@
 // analytics go to the simulator's provider, which writes nothing.
 #include "apps/cli/game_options.h"
 #include "apps/sim/input_script.h"
+#include "apps/sim/measured_run.h"
 #include "apps/sim/output_target.h"
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_analytics_provider.h"
@@ -15,6 +16,7 @@
 #include "apps/sim/sim_options.h"
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
+#include "backend/sdl/frame_bench.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
@@ -100,6 +102,39 @@ bool CloseTrace(dw::TraceRecorder& trace) {
     return false;
 }
 
+// Prints the frame statistics of the whole run, as F3 shows those of the last second.
+void PrintStats(const dw::SdlBackend& backend) {
+    const dw::FrameSummary whole = backend.Stats().Whole();
+    std::printf("stats: %llu frames, %.1f frames/s, frame time median %.2f ms, worst %.2f ms, "
+                "%.2f Mpx painted a frame\n",
+                static_cast<unsigned long long>(whole.frames), whole.framesPerSec, whole.medianMs,
+                whole.worstMs, whole.paintedPixels / 1e6);
+}
+
+// Plays a weaving run unpaced at a fixed 1/60 s a frame and times it against the bare loop.
+int RunFrameBench(dw::Scene& scene, dw::Runtime& runtime, dw::SdlWindow& window,
+                  const dw::SdlBackend& backend, std::uint64_t frames) {
+    // The first two seconds rasterise the art and make the sounds: they are not timed.
+    constexpr std::uint64_t kWarmUpFrames = 120;
+    dw::ScriptPlayer script(dw::WeavingRun(kWarmUpFrames + frames + 1));
+    std::uint64_t frame = 0;
+    const auto gameFrame = [&] {
+        ++frame;
+        script.BeforeFrame(scene, frame);
+        runtime.StepFrame(dw::kFixedDeltaSec);
+        script.AfterFrame(scene, frame);
+        return !scene.GetApp().quitRequested;
+    };
+    dw::KeepClearOfHazards(scene);
+    while (frame < kWarmUpFrames) {
+        if (!gameFrame()) {
+            return 1;
+        }
+    }
+    dw::FrameBench bench(window, backend.Painter());
+    return bench.Run(frames, gameFrame, stdout) ? 0 : 1;
+}
+
 int Run(const dw::GameOptions& options) {
     // Checked before anything starts: a pipe with no reader would block the game, and a run is not lost
     // to a file that could never be written. (A screenshot goes to its file by rename, so nothing blocks.)
@@ -138,6 +173,9 @@ int Run(const dw::GameOptions& options) {
     dw::ScriptPlayer script(options.inputPath.empty() ? dw::InputScript{}
                                                       : dw::InputScript::Load(options.inputPath));
 
+    if (options.benchFrames) {
+        return RunFrameBench(scene, runtime, window, backend, *options.benchFrames);
+    }
     if (!options.frames) {
         dw::SdlLoop loop(runtime, dw::LoopClock::Steady());
         if (!options.tracePath.empty()) {
@@ -148,6 +186,9 @@ int Run(const dw::GameOptions& options) {
             dw::QuickStart(scene);
         }
         loop.Run();
+        if (options.stats) {
+            PrintStats(backend);
+        }
         return CloseTrace(trace) ? 0 : 1;
     }
     std::uint64_t frame = 0;
@@ -172,6 +213,9 @@ int Run(const dw::GameOptions& options) {
                 dw::CollectPickup(scene, name);
             }
         }
+    }
+    if (options.stats) {
+        PrintStats(backend);
     }
     // The file is written on a worker: wait for it before the outcome counts.
     backend.FinishScreenshots();

@@ -164,6 +164,23 @@ TEST_F(SdlBackendInputTest, FocusLossReleasesEverythingHeldAndIsFlaggedForOneFra
     EXPECT_TRUE(backend->HasFocus());
 }
 
+TEST_F(SdlBackendInputTest, F3ShowsAndHidesTheFrameStatisticsAndTheGameNeverSeesIt) {
+    StartBackend();
+    for (const bool shownAfter : {true, false}) {
+        SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_F3);
+        SDL_Event repeat = KeyEvent(SDL_KEYDOWN, SDLK_F3, 1);
+        SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_F3);
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&repeat);
+        SDL_PushEvent(&up);
+        runtime->StepFrame(1.0f / 60.0f);
+        EXPECT_EQ(backend->IsStatsOverlayShown(), shownAfter);
+        for (const Key key : {Key::Escape, Key::Space, Key::Z, Key::F11}) {
+            EXPECT_FALSE(scene->GetInput().GetKeyDown(key));
+        }
+    }
+}
+
 TEST_F(SdlBackendInputTest, QuitEventAsksTheAppToQuit) {
     StartBackend();
     SDL_Event quit{};

@@ -1,4 +1,5 @@
 #include "backend/sdl/font_locator.h"
+#include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/view_transform.h"
 #include "sdl_test_window.h"
 
@@ -282,6 +283,43 @@ TEST_F(SdlScenePainterTest, ASoftwareCursorIsDrawnWithItsHotSpotAtTheMouse) {
     EXPECT_EQ(Pixel(122, 76), 0xFFFFFFu);
     EXPECT_EQ(Pixel(90, 44), 0x000000u);
     EXPECT_EQ(Pixel(126, 80), 0x000000u);
+}
+
+TEST_F(SdlScenePainterTest, PaintedPixelsCountWhatTheGeometryCoversOnTheScreen) {
+    Quad("Inside", {-4.0f, 0.0f, 0.0f}, {2.0f, 1.0f}, kRedColor);            // 36x18 pixels
+    Quad("HalfOut", {-160.0f / 18.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor); // 36x36, half off the left
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_NEAR(backend->Painter().PaintedPixels(), 36.0 * 18.0 + 18.0 * 36.0, 1.0);
+    EXPECT_EQ(backend->Painter().PaintedCount(), 2u);
+    EXPECT_EQ(backend->Painter().GeometryCalls(), 1u) << "untextured quads go in one call";
+}
+
+TEST_F(SdlScenePainterTest, StatsOverlayShowsItsFiguresOverTheTopLeftCorner) {
+    if (FontLocator::Candidates().empty()) {
+        GTEST_SKIP() << "no font on this system";
+    }
+    scene->GetCamera().background = {1.0f, 1.0f, 1.0f, 1.0f};
+    StartBackend();
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(3, 3), 0xFFFFFFu);
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&f3);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_LT(Pixel(3, 3) & 0xFF, 0x80u) << "the overlay's dark box";
+    EXPECT_EQ(Pixel(kWidth - 3, kHeight - 3), 0xFFFFFFu) << "the rest of the frame is left alone";
+}
+
+TEST(StatsOverlayTest, FormatsFramesPerSecondFrameTimesAndPaintedPixels) {
+    FrameSummary figures;
+    figures.framesPerSec = 59.6;
+    figures.medianMs = 3.614;
+    figures.worstMs = 11.0;
+    figures.paintedPixels = 2.25e6;
+    std::array<char, 192> text{};
+    StatsOverlay::Format(figures, text);
+    EXPECT_STREQ(text.data(), "60 fps\nframe 3.61 ms median, 11.00 ms worst\n2.25 Mpx painted");
 }
 
 TEST(ViewTransformTest, NothingIsVisibleWithoutHeight) {

@@ -46,6 +46,16 @@ OptionParser GameParser(GameOptions& options) {
                  [&options](const std::string& option, const std::string& value) {
                      options.powerUps.push_back(ParsePowerUp(option, value));
                  });
+    parser.Flag("--stats",
+                "at exit, print the frame statistics that F3 shows (frames per second, median\nand worst "
+                "frame time, painted pixels) for the whole run",
+                [&options](const std::string&, const std::string&) { options.stats = true; });
+    parser.Value("--bench-frames", "N",
+                 "time N frames of a scripted run in the window against a bare SDL loop drawing\nas many "
+                 "sprites over as many pixels, and print both",
+                 [&options](const std::string& option, const std::string& value) {
+                     options.benchFrames = ParseCount(option, value, 1);
+                 });
     return parser;
 }
 
@@ -72,6 +82,9 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions options;
     options.action = GameParser(options).Parse(args);
     CheckNeedsFrames(options);
+    if (options.benchFrames && (options.frames || options.startAt)) {
+        throw UsageError("--bench-frames plays its own run: leave out --frames and --start-at");
+    }
     return options;
 }
 

@@ -29,6 +29,10 @@ struct GameOptions {
     std::vector<std::pair<std::string, std::uint64_t>> powerUps;
     /// Record no analytics events in this launch.
     bool noAnalytics = false;
+    /// Time this many frames of a scripted run in the window against a bare SDL loop, print both, exit.
+    std::optional<std::uint64_t> benchFrames;
+    /// Print the frame statistics of the whole run at exit.
+    bool stats = false;
     CommandLineAction action = CommandLineAction::Run;
 };
 

@@ -56,6 +56,8 @@ void ScenePainter::Paint(Scene& scene) {
     screenWidth_ = static_cast<float>(screen.width);
     screenHeight_ = static_cast<float>(screen.height);
     painted_ = 0;
+    paintedPixels_ = 0.0;
+    geometryCalls_ = 0;
 
     const SDL_Color background = ToSdl(camera.background);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
@@ -220,6 +222,31 @@ void ScenePainter::AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, fl
     for (const int index : {0, 1, 2, 0, 2, 3}) {
         indices_.push_back(base + index);
     }
+    const Vec2 corners[4] = {{vertices_[base].position.x, vertices_[base].position.y},
+                             {vertices_[base + 1].position.x, vertices_[base + 1].position.y},
+                             {vertices_[base + 2].position.x, vertices_[base + 2].position.y},
+                             {vertices_[base + 3].position.x, vertices_[base + 3].position.y}};
+    const float area = std::fabs(axisX.x * axisY.y - axisX.y * axisY.x) * (x1 - x0) * (y1 - y0);
+    CountPixels(area, corners, 4);
+}
+
+void ScenePainter::CountPixels(float area, const Vec2* corners, int count) {
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    const float boxArea = (maxX - minX) * (maxY - minY);
+    if (!(boxArea > 0.0f)) {
+        return;
+    }
+    // The share of the bounding box on the screen stands for the share of the shape (exact for the
+    // upright quads that most of the frame is made of).
+    const float visibleX = std::max(0.0f, std::min(maxX, screenWidth_) - std::max(minX, 0.0f));
+    const float visibleY = std::max(0.0f, std::min(maxY, screenHeight_) - std::max(minY, 0.0f));
+    paintedPixels_ += static_cast<double>(area) * static_cast<double>(visibleX * visibleY / boxArea);
 }
 
 void ScenePainter::AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color color) {
@@ -234,6 +261,10 @@ void ScenePainter::AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color col
         indices_.push_back(base + 1 + i);
         indices_.push_back(base + 1 + (i + 1) % kEllipseSegments);
     }
+    const Vec2 half{std::fabs(axisX.x) + std::fabs(axisY.x), std::fabs(axisX.y) + std::fabs(axisY.y)};
+    const Vec2 box[2] = {centre - half, centre + half};
+    const float area = 3.14159265358979f * std::fabs(axisX.x * axisY.y - axisX.y * axisY.x);
+    CountPixels(area, box, 2);
 }
 
 void ScenePainter::UseTexture(SDL_Texture* texture) {
@@ -247,6 +278,7 @@ void ScenePainter::Flush() {
     if (!indices_.empty()) {
         SDL_RenderGeometry(&renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
+        ++geometryCalls_;
     }
     vertices_.clear();
     indices_.clear();

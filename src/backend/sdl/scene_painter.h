@@ -32,6 +32,11 @@ class ScenePainter {
     void Paint(Scene& scene);
     /// Number of drawables painted in the last frame (culled ones not counted).
     std::size_t PaintedCount() const { return painted_; }
+    /// Pixels the last frame's geometry covered on the screen, counted once per layer drawn over
+    /// them (the background fill not counted): its overdraw, in pixels.
+    double PaintedPixels() const { return paintedPixels_; }
+    /// Geometry calls the last frame sent to the renderer.
+    std::size_t GeometryCalls() const { return geometryCalls_; }
 
   private:
     void PaintSprite(const Renderer& renderer);
@@ -45,6 +50,8 @@ class ScenePainter {
     void UseTexture(SDL_Texture* texture);
     void Flush();
     bool IsOnScreen(Vec2 centrePixels, float radiusPixels) const;
+    /// Counts the on-screen part of a shape of `area` pixels whose bounding box is `corners`.
+    void CountPixels(float area, const Vec2* corners, int count);
 
     SDL_Renderer& renderer_;
     TextureCache& textures_;
@@ -57,6 +64,8 @@ class ScenePainter {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::size_t painted_ = 0;
+    double paintedPixels_ = 0.0;
+    std::size_t geometryCalls_ = 0;
 };
 
 } // namespace dw

@@ -52,7 +52,7 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
     : window_(window), log_(scene.GetLog()), textures_(window.Renderer(), options.artFolder, scene.GetLog()),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
       painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
-      screenshotFolder_(UserScreenshotFolder()) {
+      overlay_(window.Renderer(), text_), screenshotFolder_(UserScreenshotFolder()) {
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
@@ -129,6 +129,7 @@ void SdlBackend::UpdateScreen(Scene& scene) {
 }
 
 void SdlBackend::PollInput(Scene& scene) {
+    frameStartTicks_ = SDL_GetPerformanceCounter();
     focusLost_ = false;
     UpdateScreen(scene);
     SDL_Event event;
@@ -142,6 +143,9 @@ void SdlBackend::PollInput(Scene& scene) {
             break;
         case WindowRequest::ToggleFullscreen:
             window_.ToggleFullscreen();
+            break;
+        case WindowRequest::ToggleStats:
+            overlay_.Toggle();
             break;
         case WindowRequest::FocusLost:
             focusLost_ = true;
@@ -161,12 +165,17 @@ void SdlBackend::PollInput(Scene& scene) {
 void SdlBackend::Draw(Scene& scene) {
     UpdateCursor(scene.GetApp());
     painter_.Paint(scene);
+    overlay_.Draw(stats_.LastSecond(), scene.GetScreen());
     DrawSoftwareCursor(scene);
     audio_.Sync(scene);
     scene.Clips().MakeStep();
     TakeScreenshots(scene);
     ReportScreenshots();
     SDL_RenderPresent(&window_.Renderer());
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    stats_.Add(static_cast<double>(now - frameStartTicks_) / frequency, static_cast<double>(now) / frequency,
+               painter_.PaintedPixels());
 }
 
 std::string SdlBackend::ScreenshotPath(const std::string& request) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "backend/sdl/frame_stats.h"
 #include "backend/sdl/scene_painter.h"
 #include "backend/sdl/screenshot_writer.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_input_mapper.h"
 #include "backend/sdl/sdl_window.h"
+#include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/text_painter.h"
 #include "backend/sdl/texture_cache.h"
 #include "platform/application.h"
@@ -49,9 +51,9 @@ class SdlBackend : public FrameBackend {
     ~SdlBackend() override;
 
     void PollInput(Scene& scene) override;
-    /// Paints the frame, syncs sound and makes the next step of the scene's
-    /// clips, takes the screenshots asked for, follows the cursor
-    /// (Application::cursor, cursorHotSpot, cursorMode), then presents.
+    /// Paints the frame (with the F3 overlay when it is on), syncs sound and makes the next step of
+    /// the scene's clips, takes the screenshots asked for, follows the cursor
+    /// (Application::cursor, cursorHotSpot, cursorMode), then presents and counts the frame's time.
     void Draw(Scene& scene) override;
 
     /// True for the frame in which the window lost the keyboard focus (held input was released then).
@@ -62,6 +64,9 @@ class SdlBackend : public FrameBackend {
     /// Screenshots refused or not written, among those already reported.
     std::size_t ScreenshotFailures() const { return screenshotFailures_; }
     const ScenePainter& Painter() const { return painter_; }
+    /// Frame times and painted pixels of every frame drawn so far (the F3 overlay shows its last second).
+    const FrameStats& Stats() const { return stats_; }
+    bool IsStatsOverlayShown() const { return overlay_.IsShown(); }
     const SdlAudio& Audio() const { return audio_; }
 
   private:
@@ -85,6 +90,9 @@ class SdlBackend : public FrameBackend {
     ScenePainter painter_;
     SdlAudio audio_;
     SdlInputMapper input_;
+    FrameStats stats_;
+    StatsOverlay overlay_;
+    std::uint64_t frameStartTicks_ = 0;
     bool focusLost_ = false;
     bool hasFocus_ = true;
     std::string screenshotFolder_;

@@ -78,6 +78,11 @@ WindowRequest SdlInputMapper::Feed(const SDL_Event& event, Input& input) {
         return WindowRequest::None;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // F3 belongs to the window alone: it shows or hides the frame statistics.
+        if (event.key.keysym.sym == SDLK_F3) {
+            return event.type == SDL_KEYDOWN && event.key.repeat == 0 ? WindowRequest::ToggleStats
+                                                                      : WindowRequest::None;
+        }
         Key key = Key::Space;
         if (event.key.repeat != 0 || !ToKey(event.key.keysym.sym, key)) {
             return WindowRequest::None;

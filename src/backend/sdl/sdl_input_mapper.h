@@ -9,13 +9,14 @@
 namespace dw {
 
 /// What an SDL event asks of the backend besides input.
-enum class WindowRequest { None, Quit, ToggleFullscreen, FocusLost, FocusGained };
+enum class WindowRequest { None, Quit, ToggleFullscreen, ToggleStats, FocusLost, FocusGained };
 
 /// Turns SDL events into the runtime's raw input. Screen positions become
 /// pixels with the origin at the bottom-left (window points are scaled to
 /// pixels on high-DPI screens); fingers get small ids 0..9 in the order they
 /// touch; mouse events that SDL makes up from touches are ignored, since the
-/// touches themselves arrive. Keys: Space, Escape, Z and F11 (key repeats ignored).
+/// touches themselves arrive. Keys: Space, Escape, Z and F11 (key repeats ignored); F3 is a
+/// request of its own (the frame statistics) that the game never sees.
 class SdlInputMapper {
   public:
     /// The window's size in points and in pixels, for mapping positions.
