@@ -294,6 +294,15 @@ TEST_F(SdlScenePainterTest, PaintedPixelsCountWhatTheGeometryCoversOnTheScreen) 
     EXPECT_EQ(backend->Painter().GeometryCalls(), 1u) << "untextured quads go in one call";
 }
 
+TEST_F(SdlScenePainterTest, AFadedOutRendererCostsNoPixelsAndChangesNone) {
+    Quad("FadedOut", {0.0f, 0.0f, 0.0f}, {40.0f, 20.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    Quad("Faint", {3.0f, 1.0f, 0.0f}, {2.0f, 2.0f}, {1.0f, 0.0f, 0.0f, 0.01f});
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Pixel(20, 20), kBlack);
+    EXPECT_EQ(backend->Painter().PaintedCount(), 1u) << "only the faint one, whose alpha is not 0";
+    EXPECT_NEAR(backend->Painter().PaintedPixels(), 36.0 * 36.0, 1.0);
+}
+
 TEST_F(SdlScenePainterTest, StatsOverlayShowsItsFiguresOverTheTopLeftCorner) {
     if (FontLocator::Candidates().empty()) {
         GTEST_SKIP() << "no font on this system";

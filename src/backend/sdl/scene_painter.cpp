@@ -107,16 +107,19 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
     if (!(radius < kMaxRadiusPixels) || !IsOnScreen(centre, radius)) {
         return; // off screen, or a size that is not a number or absurdly large
     }
-    ++painted_;
-
     const auto* sprite = dynamic_cast<const SpriteRenderer*>(&renderer);
     const std::string& art = sprite != nullptr && !sprite->sprite.empty() ? sprite->sprite : renderer.texture;
-    const SDL_Color color = ToSdl(renderer.color);
     const float tilingX = UsableTiling(renderer.textureTiling.x);
     const float tilingY = UsableTiling(renderer.textureTiling.y);
+    // The raster is made even for art faded out, so that fading it in later does not wait for it.
     SDL_Texture* texture =
         art.empty() ? nullptr
                     : textures_.Get(art, std::fabs(width) * ppu / tilingX, std::fabs(height) * ppu / tilingY);
+    const SDL_Color color = ToSdl(renderer.color);
+    if (color.a == 0) {
+        return; // blends to nothing: the pixels stay as they are, and a screen's worth of fill is saved
+    }
+    ++painted_;
     if (texture == nullptr) {
         UseTexture(nullptr);
         if (renderer.shape == Shape::Ellipse) {

@@ -1,0 +1,34 @@
+// The floor of the game's start-up: SDL opens a window of the game's size with
+// the same renderer, clears it, presents one frame and quits. The start-up
+// figures compare the game's first drawn menu frame with this.
+//
+//   deepwake_bare_window [WIDTH HEIGHT]
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
+    const int height = argc > 2 ? std::atoi(argv[2]) : 720;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+    SDL_SetRenderDrawColor(renderer, 13, 38, 77, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
