@@ -12,8 +12,6 @@ namespace dw {
 
 namespace {
 
-constexpr int kSpritePixels = 64;
-
 double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -29,20 +27,21 @@ double Quantile(std::vector<double>& times, double share) {
     return times[std::min(index, times.size() - 1)];
 }
 
-// A soft round sprite, half transparent at its rim, as the game's art is.
-SDL_Texture* MakeSprite(SDL_Renderer& renderer) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kSpritePixels, kSpritePixels, 32, SDL_PIXELFORMAT_RGBA32);
+// A soft oval sprite of `width` x `height` texels, half transparent at its rim, as the game's art is:
+// drawn at its own size, as the game's rasters are.
+SDL_Texture* MakeSprite(SDL_Renderer& renderer, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return nullptr;
     }
     auto* pixels = static_cast<Uint32*>(surface->pixels);
-    const float centre = 0.5f * static_cast<float>(kSpritePixels);
-    for (int y = 0; y < kSpritePixels; ++y) {
-        for (int x = 0; x < kSpritePixels; ++x) {
-            const float d =
-                std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
-            const auto alpha = static_cast<Uint8>(255.0f * std::clamp(1.2f - d / centre, 0.0f, 1.0f));
+    const float cx = 0.5f * static_cast<float>(width);
+    const float cy = 0.5f * static_cast<float>(height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float d = std::hypot((static_cast<float>(x) + 0.5f - cx) / cx,
+                                       (static_cast<float>(y) + 0.5f - cy) / cy);
+            const auto alpha = static_cast<Uint8>(255.0f * std::clamp(1.2f - d, 0.0f, 1.0f));
             pixels[y * (surface->pitch / 4) + x] = SDL_MapRGBA(surface->format, 200, 220, 255, alpha);
         }
     }
@@ -56,8 +55,7 @@ SDL_Texture* MakeSprite(SDL_Renderer& renderer) {
 
 } // namespace
 
-FrameBench::FrameBench(SdlWindow& window, const ScenePainter& painter)
-    : window_(window), painter_(painter), sprite_(MakeSprite(window.Renderer())) {}
+FrameBench::FrameBench(SdlWindow& window, const ScenePainter& painter) : window_(window), painter_(painter) {}
 
 FrameBench::~FrameBench() {
     if (sprite_ != nullptr) {
@@ -65,7 +63,29 @@ FrameBench::~FrameBench() {
     }
 }
 
-void FrameBench::BareFrame(std::size_t sprites, double pixels) {
+void FrameBench::PrepareSprites(double pixels, std::size_t sprites) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&window_.Renderer(), &width, &height);
+    // Each sprite covers an equal share of the pixels, as an upright rectangle kept on the screen.
+    const double share = sprites > 0 ? pixels / static_cast<double>(sprites) : 0.0;
+    const double h = std::min<double>(height, std::sqrt(share));
+    const double w = h > 0.0 ? std::min<double>(width, share / h) : 0.0;
+    const int spriteWidth = std::max(1, static_cast<int>(std::lround(w)));
+    const int spriteHeight = std::max(1, static_cast<int>(std::lround(h)));
+    sprites_ = sprites;
+    if (sprite_ != nullptr && spriteWidth == spriteWidth_ && spriteHeight == spriteHeight_) {
+        return;
+    }
+    if (sprite_ != nullptr) {
+        SDL_DestroyTexture(sprite_);
+    }
+    sprite_ = MakeSprite(window_.Renderer(), spriteWidth, spriteHeight);
+    spriteWidth_ = spriteWidth;
+    spriteHeight_ = spriteHeight;
+}
+
+void FrameBench::BareFrame() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
     }
@@ -75,11 +95,9 @@ void FrameBench::BareFrame(std::size_t sprites, double pixels) {
     SDL_GetRendererOutputSize(&renderer, &width, &height);
     SDL_SetRenderDrawColor(&renderer, 13, 38, 77, 255);
     SDL_RenderClear(&renderer);
-    // Each sprite covers an equal share of the pixels, as an upright rectangle kept on the screen.
-    const double share = sprites > 0 ? pixels / static_cast<double>(sprites) : 0.0;
-    const float h = static_cast<float>(std::min<double>(height, std::sqrt(share)));
-    const float w = h > 0.0f ? static_cast<float>(std::min<double>(width, share / h)) : 0.0f;
-    for (std::size_t i = 0; i < sprites; ++i) {
+    const auto w = static_cast<float>(spriteWidth_);
+    const auto h = static_cast<float>(spriteHeight_);
+    for (std::size_t i = 0; i < sprites_; ++i) {
         const float x =
             std::fmod(static_cast<float>(i) * 97.0f, std::max(1.0f, static_cast<float>(width) - w + 1.0f));
         const float y =
@@ -108,9 +126,10 @@ bool FrameBench::Run(std::uint64_t frames, const std::function<bool()>& gameFram
         done += block;
         const double measured = static_cast<double>(gameMs_.size());
         const auto sprites = static_cast<std::size_t>(std::lround(sumDrawables_ / measured));
+        PrepareSprites(sumPixels_ / measured, sprites);
         for (std::uint64_t i = 0; i < block; ++i) {
             const double start = NowMs();
-            BareFrame(sprites, sumPixels_ / measured);
+            BareFrame();
             bareMs_.push_back(NowMs() - start);
         }
     }

@@ -31,11 +31,16 @@ class FrameBench {
     bool Run(std::uint64_t frames, const std::function<bool()>& gameFrame, std::FILE* out);
 
   private:
-    void BareFrame(std::size_t sprites, double pixels);
+    /// Sizes the bare loop's sprites (and makes their texture) for `sprites` of them over `pixels`.
+    void PrepareSprites(double pixels, std::size_t sprites);
+    void BareFrame();
 
     SdlWindow& window_;
     const ScenePainter& painter_;
-    SDL_Texture* sprite_ = nullptr;
+    SDL_Texture* sprite_ = nullptr; // made again when the sprites' size changes
+    int spriteWidth_ = 0;
+    int spriteHeight_ = 0;
+    std::size_t sprites_ = 0;
     std::vector<double> gameMs_;
     std::vector<double> bareMs_;
     double sumDrawables_ = 0.0;
