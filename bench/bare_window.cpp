@@ -1,9 +1,11 @@
 // The floor of the game's start-up: SDL opens a window of the game's size with
-// the same renderer, clears it, presents one frame and quits. The start-up
-// figures compare the game's first drawn menu frame with this.
+// the same renderer, clears it, presents one frame, prints when (as the game's
+// --stats does) and quits. The start-up figures compare the game's first drawn
+// menu frame with this.
 //
 //   deepwake_bare_window [WIDTH HEIGHT]
 #include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 13, 38, 77, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    std::printf("stats: first frame presented at wall-clock time %.6f s\n",
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

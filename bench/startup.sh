@@ -8,6 +8,8 @@
 #   bench/startup.sh [BUILD_DIR] [ROUNDS]     (default build/release, 15 rounds)
 #
 # SDL_RENDER_DRIVER picks the renderer of both (default: software; opengl runs on llvmpipe).
+# ART_CACHE=off starts the game without its art cache (every start rasterises the art, as it
+# did before the cache).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -33,33 +35,42 @@ done
 export DISPLAY=":${display}" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-software}"
 unset SDL_VIDEODRIVER
 
-# Runs one process; appends "milliseconds peak_rss_kib" to the file $1.
+# Runs one process; appends "first_frame_us whole_process_us peak_rss_kib" to the file $1. The
+# first frame's time is the wall-clock moment the process says it presented it, less the launch.
 measure() {
   local out="$1"
   shift
-  local start end
+  local start end presented
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "${work}/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f '%M' -o "${work}/rss" "$@" >"${work}/said" 2>/dev/null
   end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(cat "${work}/rss")" >>"${out}"
+  presented=$(awk '/first frame presented at wall-clock time/ { print $(NF - 1) }' "${work}/said")
+  [[ -n "${presented}" ]] || { echo "startup: $* did not say when it presented its first frame" >&2; exit 1; }
+  awk -v s="${start}" -v p="${presented}" -v e="${end}" -v r="$(cat "${work}/rss")" \
+    'BEGIN { printf "%.0f %.0f %s\n", p * 1e6 - s / 1e3, (e - s) / 1e3, r }' >>"${out}"
 }
 
 for round in $(seq 1 "${ROUNDS}"); do
   prefs="${work}/prefs-${round}"
   mkdir -p "${prefs}"
-  measure "${work}/game" env XDG_CACHE_HOME="${work}/cache" "${GAME}" --frames 1 --prefs "${prefs}"
+  cache=(XDG_CACHE_HOME="${work}/cache")
+  if [[ "${ART_CACHE:-on}" == off ]]; then
+    cache=(-C "${work}" XDG_CACHE_HOME=none HOME=none) # no absolute folder: no cache
+  fi
+  measure "${work}/game" env "${cache[@]}" "${GAME}" --frames 1 --stats --prefs "${prefs}"
   measure "${work}/bare" "${BARE}" 1280 720
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-game_ms=$(awk '{ print $1 / 1000 }' "${work}/game" | median)
-bare_ms=$(awk '{ print $1 / 1000 }' "${work}/bare" | median)
-game_range=$(awk '{ print $1 / 1000 }' "${work}/game" | sort -n | sed -n '1p;$p' | paste -sd-)
-bare_range=$(awk '{ print $1 / 1000 }' "${work}/bare" | sort -n | sed -n '1p;$p' | paste -sd-)
-game_rss=$(awk '{ print $2 }' "${work}/game" | median)
-bare_rss=$(awk '{ print $2 }' "${work}/bare" | median)
-echo "start-up to the first drawn menu frame, ${ROUNDS} rounds, ${SDL_RENDER_DRIVER} renderer, 1280x720:"
-awk -v g="${game_ms}" -v b="${bare_ms}" -v gr="${game_range}" -v br="${bare_range}" 'BEGIN {
-  printf "  game %.1f ms (%s), bare window %.1f ms (%s): %.2fx\n", g, gr, b, br, g / b }'
-awk -v g="${game_rss}" -v b="${bare_rss}" 'BEGIN {
-  printf "  peak RSS: game %.1f MiB, bare window %.1f MiB: %.2fx\n", g / 1024, b / 1024, g / b }'
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+figure() { awk -v c="$2" -v d="$3" '{ print $c / d }' "$1" | median; }
+spread() { awk -v c="$2" -v d="$3" '{ print $c / d }' "$1" | sort -g | sed -n '1p;$p' | paste -sd- | awk -F- '{ printf "%.0f-%.0f", $1, $2 }'; }
+echo "start-up, ${ROUNDS} rounds (art cache ${ART_CACHE:-on}; the first round starts it empty), ${SDL_RENDER_DRIVER} renderer, 1280x720:"
+for what in "first drawn frame:1" "whole process (to exit):2"; do
+  label="${what%:*}"
+  c="${what##*:}"
+  awk -v l="${label}" -v g="$(figure "${work}/game" "${c}" 1000)" -v b="$(figure "${work}/bare" "${c}" 1000)" \
+    -v gs="$(spread "${work}/game" "${c}" 1000)" -v bs="$(spread "${work}/bare" "${c}" 1000)" \
+    'BEGIN { printf "  %s: game %.1f ms (%s), bare window %.1f ms (%s): %.2fx\n", l, g, gs, b, bs, g / b }'
+done
+awk -v g="$(figure "${work}/game" 3 1024)" -v b="$(figure "${work}/bare" 3 1024)" 'BEGIN {
+  printf "  peak RSS: game %.1f MiB, bare window %.1f MiB: %.2fx\n", g, b, g / b }'

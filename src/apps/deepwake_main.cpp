@@ -17,6 +17,7 @@
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/frame_bench.h"
+#include "backend/sdl/raster_cache.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_loop.h"
 #include "backend/sdl/sdl_window.h"
@@ -109,6 +110,7 @@ void PrintStats(const dw::SdlBackend& backend) {
                 "%.2f Mpx painted a frame\n",
                 static_cast<unsigned long long>(whole.frames), whole.framesPerSec, whole.medianMs,
                 whole.worstMs, whole.paintedPixels / 1e6);
+    std::printf("stats: first frame presented at wall-clock time %.6f s\n", backend.FirstPresentWallSec());
 }
 
 // Plays a weaving run unpaced at a fixed 1/60 s a frame and times it against the bare loop.
@@ -159,6 +161,7 @@ int Run(const dw::GameOptions& options) {
     dw::SdlWindow window(size.width, size.height);
     dw::SdlBackendOptions backendOptions;
     backendOptions.artFolder = AssetFolder() + "/art";
+    backendOptions.artCacheFolder = dw::RasterCache::UserFolder();
     backendOptions.realClock = !options.frames;
     dw::SdlBackend backend(window, scene, backendOptions);
     dw::BuildGameScene(scene);

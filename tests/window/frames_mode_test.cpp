@@ -32,6 +32,8 @@ struct FramesModeTest : testing::Test {
     CommandResult RunGame(const std::string& screenshot, const char* audioDriver = "dummy") {
         ChildEnvironment environment;
         environment.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("SDL_AUDIODRIVER", audioDriver);
+        environment.Set("XDG_CACHE_HOME",
+                        (folder / "cache").string()); // the art cache stays in the test's folder
         return RunCommand({std::string(DW_BINARY_DIR) + "/deepwake", "--frames", "20", "--size", "320x180",
                            "--prefs", (folder / "prefs").string(), "--screenshot", screenshot},
                           environment, (folder / "game.log").string(), milliseconds(60000));

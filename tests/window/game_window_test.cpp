@@ -148,6 +148,8 @@ class GameWindowTest : public ::testing::Test {
         environment.Set("XDG_PICTURES_DIR", PicturesFolder().string());
         // The game's analytics events go to the test's folder, not to the user's state folder.
         environment.Set("XDG_STATE_HOME", StateFolder().string());
+        // Rasterised art is kept in the test's folder too.
+        environment.Set("XDG_CACHE_HOME", (folder_ / "cache").string());
         game_.emplace(std::vector<std::string>{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
                                                TracePath().string()},
                       environment, (folder_ / "game.log").string());

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -49,7 +50,8 @@ std::string Absolute(const std::string& path) {
 } // namespace
 
 SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options)
-    : window_(window), log_(scene.GetLog()), textures_(window.Renderer(), options.artFolder, scene.GetLog()),
+    : window_(window), log_(scene.GetLog()),
+      textures_(window.Renderer(), options.artFolder, scene.GetLog(), options.artCacheFolder),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
       painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
       overlay_(window.Renderer(), text_), screenshotFolder_(UserScreenshotFolder()) {
@@ -172,6 +174,10 @@ void SdlBackend::Draw(Scene& scene) {
     TakeScreenshots(scene);
     ReportScreenshots();
     SDL_RenderPresent(&window_.Renderer());
+    if (firstPresentWallSec_ == 0.0) {
+        firstPresentWallSec_ =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     stats_.Add(static_cast<double>(now - frameStartTicks_) / frequency, static_cast<double>(now) / frequency,

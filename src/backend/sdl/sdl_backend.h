@@ -25,6 +25,9 @@ class Scene;
 
 struct SdlBackendOptions {
     std::string artFolder = "assets/art";
+    /// Where rasterised art is kept between launches (RasterCache::UserFolder() for the game);
+    /// empty keeps none.
+    std::string artCacheFolder;
     /// A font file to use instead of the system's sans-serif font.
     std::optional<std::string> fontFile;
     bool audio = true;
@@ -67,6 +70,8 @@ class SdlBackend : public FrameBackend {
     /// Frame times and painted pixels of every frame drawn so far (the F3 overlay shows its last second).
     const FrameStats& Stats() const { return stats_; }
     bool IsStatsOverlayShown() const { return overlay_.IsShown(); }
+    /// The wall-clock time (seconds since the epoch) at which the first frame was presented; 0 before it.
+    double FirstPresentWallSec() const { return firstPresentWallSec_; }
     const SdlAudio& Audio() const { return audio_; }
 
   private:
@@ -93,6 +98,7 @@ class SdlBackend : public FrameBackend {
     FrameStats stats_;
     StatsOverlay overlay_;
     std::uint64_t frameStartTicks_ = 0;
+    double firstPresentWallSec_ = 0.0;
     bool focusLost_ = false;
     bool hasFocus_ = true;
     std::string screenshotFolder_;

@@ -28,8 +28,8 @@ SDL_Surface* LoadSvg(const std::string& svg, int width, int height) {
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer& renderer, std::string artFolder, Log& log)
-    : renderer_(renderer), artFolder_(std::move(artFolder)), log_(log) {}
+TextureCache::TextureCache(SDL_Renderer& renderer, std::string artFolder, Log& log, std::string cacheFolder)
+    : renderer_(renderer), artFolder_(std::move(artFolder)), log_(log), disk_(std::move(cacheFolder), log) {}
 
 TextureCache::~TextureCache() {
     for (const Raster& raster : rasters_) {
@@ -52,14 +52,21 @@ const TextureCache::Art* TextureCache::FindArt(std::string_view name, std::size_
         problem = "the file is missing or unreadable";
     } else {
         art.svg.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        // The natural size, and a check that the file is an SVG that can be drawn. Text
-        // without an <svg> element is refused first: SDL_image leaks on it.
-        SDL_Surface* natural = art.svg.find("<svg") != std::string::npos ? LoadSvg(art.svg, 0, 0) : nullptr;
-        if (natural != nullptr) {
+        art.hash = RasterCache::Hash(art.svg);
+        // The natural size, and a check that the file is an SVG that can be drawn (the cache
+        // knows both from an earlier start). Text without an <svg> element is refused
+        // first: SDL_image leaks on it.
+        if (disk_.LoadSize(art.name, art.hash, art.width, art.height)) {
+            art.loaded = true;
+        } else if (SDL_Surface* natural =
+                       art.svg.find("<svg") != std::string::npos ? LoadSvg(art.svg, 0, 0) : nullptr) {
             art.width = natural->w;
             art.height = natural->h;
             SDL_FreeSurface(natural);
             art.loaded = art.width > 0 && art.height > 0;
+            if (art.loaded) {
+                disk_.StoreSize(art.name, art.hash, art.width, art.height);
+            }
         }
         if (!art.loaded) {
             problem = "it is not a drawable SVG image";
@@ -78,9 +85,13 @@ SDL_Texture* TextureCache::Rasterise(const Art& art, int step) {
     const double scale = std::exp2(static_cast<double>(step) / 4.0);
     const int width = std::clamp(static_cast<int>(std::lround(art.width * scale)), 1, kMaxRasterPixels);
     const int height = std::clamp(static_cast<int>(std::lround(art.height * scale)), 1, kMaxRasterPixels);
-    SDL_Surface* surface = LoadSvg(art.svg, width, height);
+    SDL_Surface* surface = disk_.Load(art.name, art.hash, width, height);
     if (surface == nullptr) {
-        return nullptr;
+        surface = LoadSvg(art.svg, width, height);
+        if (surface == nullptr) {
+            return nullptr;
+        }
+        disk_.Store(art.name, art.hash, *surface);
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(&renderer_, surface);
     SDL_FreeSurface(surface);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/sdl/raster_cache.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,13 +19,15 @@ class Log;
 /// size it is drawn at, so it stays sharp at any window size. Sizes are
 /// rounded up to steps of a quarter octave and the rasters are kept (least
 /// recently used dropped first beyond a fixed count), so steady play
-/// rasterises nothing.
+/// rasterises nothing. With a cache folder, rasters made at one start are
+/// taken from it at the next (see RasterCache).
 class TextureCache {
   public:
     static constexpr std::size_t kMaxRasters = 192;
     static constexpr int kMaxRasterPixels = 4096; // per side
 
-    TextureCache(SDL_Renderer& renderer, std::string artFolder, Log& log);
+    /// `cacheFolder` empty keeps no rasters on disk.
+    TextureCache(SDL_Renderer& renderer, std::string artFolder, Log& log, std::string cacheFolder = {});
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
@@ -41,8 +45,9 @@ class TextureCache {
   private:
     struct Art {
         std::string name;
-        std::string svg; // the file's text, kept to rasterise again at other sizes
-        int width = 0;   // natural size in pixels
+        std::string svg;        // the file's text, kept to rasterise again at other sizes
+        std::uint64_t hash = 0; // of the text, for the disk cache
+        int width = 0;          // natural size in pixels
         int height = 0;
         bool loaded = false;
     };
@@ -58,6 +63,7 @@ class TextureCache {
     SDL_Renderer& renderer_;
     std::string artFolder_;
     Log& log_;
+    RasterCache disk_;
     std::vector<Art> arts_;
     std::vector<Raster> rasters_;
     std::uint64_t useCount_ = 0;
