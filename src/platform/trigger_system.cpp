@@ -148,7 +148,17 @@ void TriggerSystem::RefreshLive() {
 
 void TriggerSystem::BuildProxies() {
     proxies_.clear();
+    std::uint32_t lookedFor = 0;
+    for (const Collider* collider : live_) {
+        lookedFor |= collider->mask;
+    }
     for (Collider* collider : live_) {
+        if (collider->mask == 0 && (lookedFor & LayerBit(collider->layer)) == 0) {
+            // Nothing live looks for it (an interface button during a run): it cannot touch anything
+            // in this step, and when something looks for it again its sweep starts where it is then.
+            collider->wasLive_ = false;
+            continue;
+        }
         const SceneObject& object = collider->Object();
         const WorldSample world = object.SampleWorld({collider->offset.x, collider->offset.y, 0.0f});
         const Vec2 now = world.point.xy();
@@ -180,9 +190,17 @@ void TriggerSystem::BuildProxies() {
         }
         proxies_[j] = moving;
     }
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        live_[i] = proxies_[i].collider;
+    // The live list takes the proxies' order; the colliders left out keep theirs, after them.
+    reordered_.clear();
+    for (const Proxy& proxy : proxies_) {
+        reordered_.push_back(proxy.collider);
     }
+    for (Collider* collider : live_) {
+        if (!collider->wasLive_) {
+            reordered_.push_back(collider);
+        }
+    }
+    live_.swap(reordered_);
 }
 
 bool TriggerSystem::SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap) {
