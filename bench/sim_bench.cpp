@@ -4,6 +4,7 @@
 #include "apps/sim/measured_run.h"
 #include "apps/sim/sim_run.h"
 #include "apps/sim/temp_folder.h"
+#include "run/player_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -12,8 +13,9 @@
 
 namespace {
 
-constexpr std::uint64_t kWarmUpFrames = 600;
-constexpr std::uint64_t kMeasuredFrames = 20000;
+// As in BM_Game_FrameMidRun: measured from a minute into a run, for a minute.
+constexpr std::uint64_t kWarmUpFrames = 3600;
+constexpr std::uint64_t kMeasuredFrames = 3600;
 
 void BM_Sim_FramesMidRun(benchmark::State& state) {
     const bool traced = state.range(0) != 0;
@@ -23,10 +25,15 @@ void BM_Sim_FramesMidRun(benchmark::State& state) {
     if (traced) {
         options.tracePath = folder.Path() + "/trace.jsonl";
     }
-    auto run = std::make_unique<dw::SimRun>(options, dw::WeavingRun(kWarmUpFrames + kMeasuredFrames * 8));
-    dw::KeepClearOfHazards(run->GetScene());
-    run->StepFrames(kWarmUpFrames);
+    auto run = std::make_unique<dw::SimRun>(options, dw::WeavingRun(kWarmUpFrames + kMeasuredFrames + 1));
+    // The submarine meets everything a run holds, and hazards only explode: it never sinks.
+    dw::PlayerManager& player = *dw::PlayerManager::Instance();
+    for (std::uint64_t frame = 0; frame < kWarmUpFrames; ++frame) {
+        player.canSink = false;
+        run->Step();
+    }
     for (auto _ : state) {
+        player.canSink = false;
         run->Step();
     }
     state.counters["frames_per_sec"] =

@@ -1,5 +1,6 @@
 #include "apps/sim/trace_writer.h"
 
+#include "apps/sim/general_number.h"
 #include "apps/sim/output_target.h"
 #include "apps/sim/sim_error.h"
 #include "platform/shown_text.h"
@@ -14,17 +15,15 @@ namespace dw {
 
 namespace {
 
-// Numbers are written as printf's %.Ng writes them (std::to_chars promises the same characters),
-// without printf's cost, which was most of a traced frame's.
+// Numbers are written as printf's %.Ng writes them, without printf's cost, which was most of a
+// traced frame's.
 void AppendNumber(std::string& out, double value, int precision) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
     char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-    out.append(buffer, result.ptr);
+    out.append(buffer, FormatGeneral(buffer, value, precision));
 }
 
 void AppendFloat(std::string& out, float value) {
