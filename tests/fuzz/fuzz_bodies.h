@@ -22,17 +22,32 @@
 namespace dw::fuzz {
 
 /// One folder for the whole process, in memory where the system has a memory file system, so that the
-/// store's syncs cost little.
-inline const std::string& Folder() {
-    static const std::string folder = [] {
+/// store's syncs cost little; removed as the process ends.
+class FuzzFolder {
+  public:
+    FuzzFolder() {
         std::string pattern =
             std::filesystem::exists("/dev/shm") ? "/dev/shm/dw-fuzz-XXXXXX" : "/tmp/dw-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        return pattern;
-    }();
-    return folder;
+        path_ = pattern;
+    }
+    FuzzFolder(const FuzzFolder&) = delete;
+    FuzzFolder& operator=(const FuzzFolder&) = delete;
+    ~FuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+inline const std::string& Folder() {
+    static const FuzzFolder folder;
+    return folder.Path();
 }
 
 inline void Clear(const std::string& folder) {
