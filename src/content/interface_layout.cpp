@@ -200,12 +200,19 @@ void BuildShop(Layout& ui, GUIManager& gui) {
     Renderer& header = ui.Art(shop, "Header", {0.0f, 42.0f}, {1.0f, 1.0f}, kButtonColor);
     gui.shopElements = {&bar.Object(), &header.Object()};
     gui.shopTexts[ShopItemIndex::kBalanceText] =
-        &ui.Label("CoinBalance", &shop, {0.0f, 47.0f, 0.0f}, "0", 3.5f);
+        &ui.Label("CoinBalance", &shop, {-2.5f, 47.0f, 0.0f}, "0", 3.5f, TextAlign::Left);
+    // The balance and the prices are coins: the coin before the balance says so. The balance
+    // starts right of it, so that a long one never runs over it.
+    ui.Art(shop, "BalanceCoin", {-5.0f, 47.0f}, {3.0f, 3.0f}, kTextColor).texture = "coin";
+    ui.Label("StockTitle", &shop, {2.0f, 39.8f, 0.0f}, "OWNED", 2.0f);
+    ui.Label("PriceTitle", &shop, {14.0f, 39.8f, 0.0f}, "PRICE", 2.0f);
     const char* kBuyButtons[] = {"BuySpeed", "BuyShield", "BuySonicWave", "BuyRevive"};
     const char* kNames[] = {"EXTRA SPEED", "SHIELD", "SONIC WAVE", "REVIVE"};
+    const char* kIcons[] = {"pickup_speed", "pickup_shield", "pickup_wave", "pickup_revive"};
     for (int i = 0; i < 4; ++i) {
-        const float y = 36.0f - 7.0f * static_cast<float>(i);
+        const float y = 35.0f - 7.0f * static_cast<float>(i);
         SceneObject& row = ui.Object("ShopRow", &shop, {0.0f, y, 0.0f});
+        ui.Art(row, "Icon", {-31.5f, 0.0f}, {4.0f, 4.0f}, kTextColor).texture = kIcons[i];
         ui.Label("Name", &row, {-28.0f, 0.0f, 0.0f}, kNames[i], 2.8f, TextAlign::Left);
         gui.shopTexts[ShopItemIndex::StockText(static_cast<std::size_t>(i))] =
             &ui.Label("Stock", &row, {2.0f, 0.0f, 0.0f}, "0", 2.8f);
@@ -311,6 +318,8 @@ void BuildPauseAndEnd(Layout& ui, SceneObject& canvas, GUIManager& gui) {
         &ui.Label("FinishDistance", gui.finishMenu, {-14.0f, -56.0f, 0.0f}, "0M", 4.0f);
     gui.finishTexts[FinishTextIndex::kCoins] =
         &ui.Label("FinishCoins", gui.finishMenu, {14.0f, -56.0f, 0.0f}, "0", 4.0f);
+    ui.Label("FinishDistanceTitle", gui.finishMenu, {-14.0f, -51.5f, 0.0f}, "DISTANCE", 2.2f);
+    ui.Label("FinishCoinsTitle", gui.finishMenu, {14.0f, -51.5f, 0.0f}, "COINS", 2.2f);
     AddMissionRows(ui, gui, *gui.finishMenu, -64.0f, 2);
     ui.Button("Retry", gui.finishMenu, {-12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "RETRY");
     ui.Button("Home", gui.finishMenu, {12.0f, -82.0f, 0.0f}, {18.0f, 6.0f}, "HOME");
