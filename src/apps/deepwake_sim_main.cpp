@@ -4,6 +4,7 @@
 #include "apps/sim/sim_options.h"
 #include "apps/sim/sim_run.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -39,6 +40,21 @@ int ExitCode(const dw::SimOptions& options, const dw::SimSummary& summary, const
     return code;
 }
 
+/// One line per run that reached its end screen.
+void PrintRuns(const std::vector<float>& distances) {
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        std::printf("run %zu: distance %.1f m\n", i + 1, static_cast<double>(distances[i]));
+    }
+}
+
+/// With --bot: what the autoplayer did besides steering.
+void PrintBotTally(const dw::BotTally& tally) {
+    std::printf("bot: %d pauses, %d shop visits, %d videos watched, %d closed early, %d purchases, %d offers "
+                "taken, %d revives, %d retries, %d homes\n",
+                tally.pauses, tally.shopVisits, tally.videosWatched, tally.videosClosedEarly, tally.purchases,
+                tally.offersTaken, tally.revivesTaken, tally.retries, tally.homes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +78,15 @@ int main(int argc, char** argv) {
             options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath);
         dw::SimRun run(options, std::move(script));
         const dw::SimSummary summary = run.Run();
+        if (!options.saveInputPath.empty()) {
+            run.SaveInput(options.saveInputPath);
+        }
+        if (options.untilEnd) {
+            PrintRuns(summary.runDistances);
+        }
+        if (run.Bot() != nullptr) {
+            PrintBotTally(run.Bot()->Tally());
+        }
         PrintSummary(summary);
         return ExitCode(options, summary, run.PrefsFolder() + "/prefs.json");
     } catch (const dw::SimError& error) {

@@ -43,6 +43,20 @@ TEST(InputScriptTest, ParsesEveryCommandInFrameOrder) {
     EXPECT_EQ(commands[6].name, "Shield");
 }
 
+TEST(InputScriptTest, TextGivesOneLineACommandThatParsesBackToTheSameScript) {
+    const std::string text = "30 start\n"
+                             "90 key Escape\n"
+                             "90 button Resume\n"
+                             "120 press\n"
+                             "150 release\n"
+                             "210 powerup Shield\n";
+    EXPECT_EQ(InputScript::Parse("120 press # climb\n30 start\n90 key Escape\n90 button Resume\n"
+                                 "150 release\n210 powerup Shield")
+                  .Text(),
+              text);
+    EXPECT_EQ(InputScript::Parse(text).Text(), text);
+}
+
 TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
     EXPECT_TRUE(InputScript::Parse("").Commands().empty());
     EXPECT_TRUE(InputScript::Parse("# nothing\n\n   \n# more").Commands().empty());

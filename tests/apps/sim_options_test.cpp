@@ -67,6 +67,13 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         {{"--dt", "0.00009"}, "--dt must be between 0.0001"},
         {{"--dt", "1e-30"}, "--dt"},
         {{"--save-heavy", "--until-end"}, "--save-heavy"},
+        {{"--bot-skill", "1.5"}, "--bot-skill needs a number from 0 to 1"},
+        {{"--bot-skill", "-0.1"}, "--bot-skill"},
+        {{"--bot-skill", "nan"}, "--bot-skill"},
+        {{"--runs", "0"}, "--runs"},
+        {{"--runs", "100001"}, "--runs takes at most 100000"},
+        {{"--runs", "3", "--frames", "10"}, "exclude"},
+        {{"--bot", "--input", "in.txt"}, "--bot and --input exclude each other"},
         {{"--frames", "\x1b" + std::string(500, '9')}, "'\\x1b999"},
     };
     for (const BadCase& c : kCases) {
@@ -74,6 +81,18 @@ TEST(SimOptionsTest, RejectsBadOptionsNamingThem) {
         const std::string message = test::RefusalOf([&] { ParseSimOptions(c.args); });
         EXPECT_NE(message.find(c.mentioned), std::string::npos) << message;
     }
+}
+
+TEST(SimOptionsTest, TheAutoplayerOptions) {
+    const SimOptions skilled = ParseSimOptions({"--bot-skill", "0.25", "--runs", "40"});
+    EXPECT_TRUE(skilled.bot);
+    EXPECT_FLOAT_EQ(skilled.botSkill, 0.25f);
+    EXPECT_EQ(skilled.runs, 40u);
+    EXPECT_TRUE(skilled.untilEnd);
+    const SimOptions plain = ParseSimOptions({"--bot"});
+    EXPECT_TRUE(plain.bot);
+    EXPECT_FLOAT_EQ(plain.botSkill, 1.0f);
+    EXPECT_EQ(plain.runs, 1u);
 }
 
 TEST(SimOptionsTest, TheSmallestStepAndTheSaveOptionsAreAccepted) {

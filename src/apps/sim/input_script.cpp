@@ -136,6 +136,34 @@ void InputScript::SortByFrame() {
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
 }
 
+std::string InputScript::Text() const {
+    std::string text;
+    for (const ScriptCommand& command : commands_) {
+        text += std::to_string(command.frame);
+        switch (command.action) {
+        case ScriptAction::Press:
+            text += " press\n";
+            break;
+        case ScriptAction::Release:
+            text += " release\n";
+            break;
+        case ScriptAction::Start:
+            text += " start\n";
+            break;
+        case ScriptAction::Button:
+            text += " button " + command.name + "\n";
+            break;
+        case ScriptAction::Key:
+            text += " key " + command.name + "\n";
+            break;
+        case ScriptAction::PowerUp:
+            text += " powerup " + command.name + "\n";
+            break;
+        }
+    }
+    return text;
+}
+
 InputScript InputScript::Parse(std::string_view text) {
     InputScript script;
     int line = 0;

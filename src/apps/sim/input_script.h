@@ -46,6 +46,8 @@ class InputScript {
 
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
     void Add(ScriptCommand command);
+    /// The script as text, one command a line, which Parse reads back to the same commands.
+    std::string Text() const;
 
   private:
     void SortByFrame();

@@ -30,6 +30,10 @@ void ScriptPlayer::Add(const InputScript& more) {
     }
 }
 
+void ScriptPlayer::Add(ScriptCommand command) {
+    script_.Add(std::move(command));
+}
+
 void ScriptPlayer::BeforeFrame(Scene& scene, std::uint64_t frame) {
     scene.MakeCurrent();
     Input& input = scene.GetInput();
@@ -87,11 +91,20 @@ void ScriptPlayer::AfterFrame(Scene& scene, std::uint64_t frame) {
 }
 
 Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) {
-    const std::uint64_t frame = scene.GetTime().FrameCount() + 1;
+    std::string problem;
+    if (const std::optional<Vec2> point = FindButtonPoint(scene, name, &problem)) {
+        return *point;
+    }
+    Fail(line, scene.GetTime().FrameCount() + 1, problem);
+}
+
+std::optional<Vec2> ScriptPlayer::FindButtonPoint(Scene& scene, std::string_view name, std::string* problem) {
     const Screen& screen = scene.GetScreen();
     // A button is an active object of that name with a live collider on the button layer; of several
     // (the pause menu and the end screen both have a "Retry"), the one a click can reach.
-    std::string problem = "no button named " + name;
+    if (problem != nullptr) {
+        *problem = "no button named " + std::string(name);
+    }
     for (const auto& object : scene.Objects()) {
         const auto* button = object->Name() == name ? object->GetComponent<Collider>() : nullptr;
         if (button == nullptr || !button->IsLive() || button->layer != SceneLayers::kButton) {
@@ -100,7 +113,9 @@ Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) 
         const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
         if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
             point.y > static_cast<float>(screen.height)) {
-            problem = "button " + name + " is not on the screen";
+            if (problem != nullptr) {
+                *problem = "button " + std::string(name) + " is not on the screen";
+            }
             continue;
         }
         // The press takes the ray cast a click there takes: a button that something covers is an
@@ -108,13 +123,15 @@ Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) 
         const auto hit = scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
                                                             LayerBit(SceneLayers::kButton));
         if (!hit || hit->collider != button) {
-            problem = "button " + name + " is covered by " +
-                      (hit ? hit->collider->Object().Name() : std::string("nothing"));
+            if (problem != nullptr) {
+                *problem = "button " + std::string(name) + " is covered by " +
+                           (hit ? hit->collider->Object().Name() : std::string("nothing"));
+            }
             continue;
         }
         return point;
     }
-    Fail(line, frame, problem);
+    return std::nullopt;
 }
 
 Vec2 ScriptPlayer::FreePoint(Scene& scene) {

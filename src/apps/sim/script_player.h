@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace dw {
@@ -29,12 +32,18 @@ class ScriptPlayer {
 
     /// Adds commands to the script; their frames must not be before the next frame to play.
     void Add(const InputScript& more);
+    void Add(ScriptCommand command);
+    /// Every command given so far, played or still to come.
+    const InputScript& Script() const { return script_; }
 
     /// A screen point (pixels) that no interface button covers.
     static Vec2 FreePoint(Scene& scene);
     /// The screen point of the live button of that name, found as a click would find it; throws
     /// SimError (naming `line`) when there is none, or it is off the screen or covered.
     static Vec2 ButtonPoint(Scene& scene, const std::string& name, int line);
+    /// The same point, or nothing with `problem` (when given) saying why there is none.
+    static std::optional<Vec2> FindButtonPoint(Scene& scene, std::string_view name,
+                                               std::string* problem = nullptr);
 
   private:
     /// A release that follows a `button` or `key` press in the next frame.

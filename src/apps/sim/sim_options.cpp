@@ -31,6 +31,15 @@ float ParseDelta(const std::string& option, const std::string& text) {
     return static_cast<float>(value);
 }
 
+float ParseSkill(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == nullptr || *end != '\0' || !(value >= 0.0 && value <= 1.0)) {
+        throw UsageError(option + " needs a number from 0 to 1, got '" + ShownArgument(text) + "'");
+    }
+    return static_cast<float>(value);
+}
+
 OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
     OptionParser parser("deepwake-sim", kSummary);
     shared_options::Seed(parser, options.seed);
@@ -41,6 +50,25 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
     shared_options::Frames(parser, options.frames, "run N frames (default 600)");
     parser.Flag("--until-end", "run until the run reaches its end screen (at most 30 minutes of game time)",
                 [&options](const std::string&, const std::string&) { options.untilEnd = true; });
+    parser.Value("--runs", "N", "run until N runs have reached their end screen (at most 30 minutes each)",
+                 [&options](const std::string& option, const std::string& value) {
+                     options.runs = ParseCount(option, value, 1);
+                     if (options.runs > SimOptions::kMaxRuns) {
+                         throw UsageError(option + " takes at most " + std::to_string(SimOptions::kMaxRuns) +
+                                          " runs, got '" + value + "'");
+                     }
+                     options.untilEnd = true;
+                 });
+    parser.Flag("--bot",
+                "the autoplayer plays: it steers, takes pickups, offers and revives, and uses the\n"
+                "menus, the shop and the ads between runs",
+                [&options](const std::string&, const std::string&) { options.bot = true; });
+    parser.Value("--bot-skill", "S",
+                 "the autoplayer's skill, from 0 (random presses) to 1 (its best; default)",
+                 [&options](const std::string& option, const std::string& value) {
+                     options.botSkill = ParseSkill(option, value);
+                     options.bot = true;
+                 });
     shared_options::Input(
         parser, options.inputPath,
         "input script: lines 'FRAME press|release|start|button NAME|key NAME|powerup NAME'");
@@ -48,6 +76,9 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                           "preferences folder (default: a fresh temporary folder, removed at exit)");
     shared_options::Size(parser, size, "screen size in pixels (default 1280x720)");
     shared_options::Trace(parser, options.tracePath);
+    parser.Value("--save-input", "FILE",
+                 "at the end, write the input played (the script's, or the autoplayer's) as an input script",
+                 [&options](const std::string&, const std::string& value) { options.saveInputPath = value; });
     parser.Value("--analytics-ready", "N", "the analytics check succeeds before frame N (default 60)",
                  [&options](const std::string& option, const std::string& value) {
                      options.analyticsReadyFrame = ParseCount(option, value, 1);
@@ -77,7 +108,7 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
 } // namespace
 
 std::uint64_t SimOptions::MaxFrames() const {
-    return static_cast<std::uint64_t>(std::ceil(kUntilEndCapSec / static_cast<double>(dtSec)));
+    return static_cast<std::uint64_t>(std::ceil(kUntilEndCapSec / static_cast<double>(dtSec))) * runs;
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -89,7 +120,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
         options.screenHeight = size->height;
     }
     if (options.frames && options.untilEnd) {
-        throw UsageError("--frames and --until-end exclude each other");
+        throw UsageError("--frames and --until-end (or --runs) exclude each other");
+    }
+    if (options.bot && !options.inputPath.empty()) {
+        throw UsageError("--bot and --input exclude each other: the autoplayer makes the input");
     }
     if (options.saveHeavy && options.untilEnd) {
         throw UsageError("--save-heavy plays run after run, so it cannot run --until-end");

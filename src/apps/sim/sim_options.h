@@ -18,12 +18,19 @@ struct SimOptions {
     std::optional<std::uint64_t> frames;
     /// Run until the run reaches its end state, at most `maxFrames` frames.
     bool untilEnd = false;
+    /// With `untilEnd`: the number of runs to reach their end screen.
+    std::uint64_t runs = 1;
+    /// The autoplayer plays (--bot), at this skill from 0 (random presses) to 1 (its best).
+    bool bot = false;
+    float botSkill = 1.0f;
     std::string inputPath;
     /// Preferences folder; empty means a fresh temporary folder removed at exit.
     std::string prefsDir;
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string tracePath;
+    /// Where the input played is written at the end, as an input script (--save-input).
+    std::string saveInputPath;
     /// No analytics provider: nothing is sent.
     bool noAnalytics = false;
     /// The frame before which the analytics provider's check succeeds.
@@ -43,7 +50,9 @@ struct SimOptions {
     static constexpr std::uint64_t kDefaultFrames = 600;
     /// One second into the run at the default step, as a real check takes a moment.
     static constexpr std::uint64_t kDefaultAnalyticsReadyFrame = 60;
-    /// Safety cap of --until-end, in seconds of game time.
+    /// The most runs --runs takes.
+    static constexpr std::uint64_t kMaxRuns = 100000;
+    /// Safety cap of --until-end, in seconds of game time (for each run of --runs).
     static constexpr double kUntilEndCapSec = 1800.0;
 
     /// The number of frames --until-end may take at this delta.

@@ -13,6 +13,7 @@
 #include "services/kestrune_event_manager.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace dw {
 
@@ -40,6 +41,9 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
     }
     scene_->FindComponent<HouseAdProvider>()->faults = options_.adFaults;
     runner_ = std::make_unique<HeadlessRunner>(*scene_, options_.dtSec);
+    if (options_.bot) {
+        bot_ = std::make_unique<Autoplayer>(*scene_, options_.botSkill, options_.seed);
+    }
 }
 
 void SimRun::OpenPreferences() {
@@ -63,6 +67,11 @@ const char* SimRun::State() const {
 
 void SimRun::Step() {
     const std::uint64_t frame = Frame() + 1;
+    if (bot_) {
+        for (const ScriptCommand& command : bot_->Decide(frame, options_.dtSec)) {
+            script_.Add(command);
+        }
+    }
     script_.BeforeFrame(*scene_, frame);
     if (analytics_) {
         analytics_->BeforeFrame(frame);
@@ -75,6 +84,11 @@ void SimRun::Step() {
     // Saves asked for after the frame's own end (by the lines above) go to the writer in this frame too.
     scene_->StartRequestedSaves();
     trace_.Record(*scene_);
+    const bool atEnd = LevelManager::Instance()->State() == ScreenState::End;
+    if (atEnd && !atEnd_) {
+        runDistances_.push_back(LevelGenerator::Instance()->distance);
+    }
+    atEnd_ = atEnd;
 }
 
 void SimRun::StepFrames(std::uint64_t frames) {
@@ -91,13 +105,11 @@ SimSummary SimRun::Run() {
         return summary;
     }
     const std::uint64_t cap = options_.MaxFrames();
-    bool reached = false;
-    while (Frame() < cap && !reached) {
+    while (Frame() < cap && runDistances_.size() < options_.runs) {
         Step();
-        reached = LevelManager::Instance()->State() == ScreenState::End;
     }
     SimSummary summary = Summary();
-    summary.reachedEnd = reached;
+    summary.reachedEnd = runDistances_.size() >= options_.runs;
     Finish(summary);
     return summary;
 }
@@ -118,6 +130,7 @@ SimSummary SimRun::Summary() const {
     summary.coinsRun = LevelManager::Instance()->Coins();
     summary.coins = SaveManager::GetCoins();
     summary.state = State();
+    summary.runDistances = runDistances_;
     return summary;
 }
 
@@ -141,6 +154,15 @@ void SimRun::Queue(const std::string& commands) {
         start = end + 1;
     }
     script_.Add(InputScript::Parse(text));
+}
+
+void SimRun::SaveInput(const std::string& path) const {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << PlayedInput().Text();
+    file.close();
+    if (!file) {
+        throw SimError("cannot write the input played to '" + path + "'");
+    }
 }
 
 void SimRun::PressFree(bool down) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/sim/autoplayer.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/save_heavy_play.h"
 #include "apps/sim/save_report.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dw {
 
@@ -27,7 +29,7 @@ struct SimSummary {
     std::int32_t coinsRun = 0;
     std::int32_t coins = 0;
     std::string state;
-    /// --until-end only: the run reached its end state before the cap.
+    /// --until-end only: the runs reached their end state before the cap.
     bool reachedEnd = false;
     /// The balance in the preferences file, read back after the last save; unset when it cannot be read.
     std::optional<std::int32_t> coinsOnDisk;
@@ -35,6 +37,8 @@ struct SimSummary {
     bool saved = true;
     /// Why the trace could not be written whole; empty when it was (or when there is none).
     std::string traceError;
+    /// The distance of each run that reached its end screen, in metres, as the end screen came up.
+    std::vector<float> runDistances;
 };
 
 /// One headless run of the real game scene: builds it with the options'
@@ -89,6 +93,12 @@ class SimRun {
     const std::string& LastTraceLine() const { return trace_.LastLine(); }
     /// The run's analytics provider; none with --no-analytics.
     const SimAnalyticsProvider* Analytics() const { return analytics_.get(); }
+    /// Every input command played so far (the script's and the autoplayer's), as an input script.
+    const InputScript& PlayedInput() const { return script_.Script(); }
+    /// Writes PlayedInput to `path`; throws SimError when it cannot be written whole.
+    void SaveInput(const std::string& path) const;
+    /// The autoplayer, with --bot.
+    const Autoplayer* Bot() const { return bot_.get(); }
 
   private:
     void OpenPreferences();
@@ -102,7 +112,11 @@ class SimRun {
     std::optional<SaveHeavyPlay> saveHeavy_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
+    std::unique_ptr<Autoplayer> bot_;
     TraceRecorder trace_;
+    /// The distance of each run whose end screen has come up, and whether the latest frame showed one.
+    std::vector<float> runDistances_;
+    bool atEnd_ = false;
 };
 
 } // namespace dw
