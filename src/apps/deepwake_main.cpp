@@ -24,6 +24,7 @@
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
 #include "interface/quick_start.h"
+#include "platform/analytics_event_line.h"
 #include "platform/event_file_provider.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -67,7 +68,7 @@ std::unique_ptr<dw::EventFileProvider> EventFile() {
         using namespace std::chrono;
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
-    settings.sessionId = dw::EventFileProvider::NewSessionId();
+    settings.sessionId = dw::NewAnalyticsSessionId();
     return std::make_unique<dw::EventFileProvider>(std::move(settings));
 }
 

@@ -1,13 +1,12 @@
 #include "platform/event_file_provider.h"
 
+#include "platform/analytics_event_line.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -29,19 +28,6 @@ std::string ErrorText(int error) {
         return "not a regular file";
     }
     return std::error_code(error, std::generic_category()).message();
-}
-
-/// "2025-01-31T12:00:00.250Z".
-std::string FormatUtc(std::int64_t timeMs) {
-    const std::int64_t seconds = timeMs >= 0 ? timeMs / 1000 : (timeMs - 999) / 1000;
-    const auto millis = static_cast<int>(timeMs - seconds * 1000);
-    const auto whole = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&whole, &utc);
-    char text[40];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", millis);
-    return text;
 }
 
 /// Creates each missing folder of `folder`, private to the user as the XDG rules ask.
@@ -84,17 +70,6 @@ std::string EventFileProvider::StateFolder(const char* xdgStateHome, const char*
 
 std::string EventFileProvider::DefaultFolder() {
     return StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-}
-
-std::string EventFileProvider::NewSessionId() {
-    std::random_device source;
-    std::string id;
-    char digits[9];
-    for (int part = 0; part < 4; ++part) {
-        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
-        id += digits;
-    }
-    return id;
 }
 
 EventFileProvider::EventFileProvider(EventFileSettings settings) : settings_(std::move(settings)) {}
@@ -207,11 +182,7 @@ int EventFileProvider::OpenFile() {
 }
 
 void EventFileProvider::Write(const Pending& event) {
-    nlohmann::ordered_json line;
-    line["name"] = event.name;
-    line["timestamp"] = FormatUtc(event.timeMs);
-    line["session"] = settings_.sessionId;
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = AnalyticsEventLine(event.name, event.timeMs, settings_.sessionId);
     if (fd_ < 0 || (fileBytes_ > 0 && fileBytes_ + text.size() > settings_.maxFileBytes)) {
         const int error = Rotate();
         if (error != 0) {

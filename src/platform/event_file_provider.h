@@ -42,8 +42,6 @@ class EventFileProvider final : public AnalyticsProvider {
     static std::string StateFolder(const char* xdgStateHome, const char* home);
     /// StateFolder of this process's environment.
     static std::string DefaultFolder();
-    /// 32 random hexadecimal digits.
-    static std::string NewSessionId();
 
     explicit EventFileProvider(EventFileSettings settings);
     EventFileProvider(const EventFileProvider&) = delete;

@@ -157,12 +157,5 @@ TEST(EventFileProviderTest, StateFolderFollowsXdgStateHomeThenHome) {
     }
 }
 
-TEST(EventFileProviderTest, SessionIdsDifferBetweenLaunches) {
-    const std::string first = EventFileProvider::NewSessionId();
-    EXPECT_EQ(first.size(), 32u);
-    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_NE(first, EventFileProvider::NewSessionId());
-}
-
 } // namespace
 } // namespace dw
