@@ -54,9 +54,11 @@ std::string SizeSuffix(int width, int height) {
     return suffix;
 }
 
+#ifndef __EMSCRIPTEN__
 bool IsAbsolute(const char* path) {
     return path != nullptr && path[0] == '/';
 }
+#endif
 
 // A checksum of pixel rows, eight bytes at a step: a damaged file is told apart from a sound one
 // without the cost of hashing byte by byte.
