@@ -1,17 +1,26 @@
 // deepwake for the browser: the game in the page's canvas, one frame per
 // animation frame of the page (web/page/ loads it). The art and the font come
-// with the page's data; the scene starts once the page is in landscape, so
-// the screen fitting sees the shape the game is played in.
+// with the page's data. Saved progress is kept in the browser's IndexedDB and
+// analytics events in its local storage. The scene starts once the saved
+// progress is loaded and the page is in landscape, so the screen fitting sees
+// the shape the game is played in.
 #include "apps/web/page_status.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_window.h"
+#include "backend/web/local_storage.h"
+#include "backend/web/prefs_storage.h"
 #include "backend/web/web_loop.h"
 #include "content/game_scene.h"
 #include "interface/gui_manager.h"
+#include "platform/analytics_event_line.h"
+#include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/stored_events_provider.h"
+#include "services/kestrune_event_manager.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdint>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -22,7 +31,7 @@
 namespace {
 
 constexpr const char* kArtFolder = "/assets/art";
-/// Saved progress lives in the page's memory for now, so a reload starts afresh.
+/// The preferences folder in the page's memory, filled from and copied to IndexedDB (PrefsStorage).
 constexpr const char* kPrefsFolder = "/prefs";
 
 dw::SdlBackendOptions BackendOptions() {
@@ -31,10 +40,25 @@ dw::SdlBackendOptions BackendOptions() {
     return options;
 }
 
+dw::StoredEventsSettings AnalyticsSettings() {
+    dw::StoredEventsSettings settings;
+    settings.nowMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    settings.sessionId = dw::NewAnalyticsSessionId();
+    return settings;
+}
+
 class WebGame {
   public:
-    WebGame() : scene_(dw::SceneConfig{1, kPrefsFolder, true}), backend_(window_, scene_, BackendOptions()) {
+    explicit WebGame(dw::PrefsStorage& storage)
+        : analytics_(localStorage_, AnalyticsSettings()), scene_(dw::SceneConfig{1, kPrefsFolder, true}),
+          backend_(window_, scene_, BackendOptions()) {
+        // Before the first save, which the scene's first frame may make.
+        scene_.Prefs().SetSaveObserver(&storage);
         dw::BuildGameScene(scene_);
+        dw::KestruneEventManager::Instance()->provider = &analytics_;
         runtime_ = std::make_unique<dw::Runtime>(scene_, backend_);
         EmscriptenVisibilityChangeEvent visibility{};
         pageHidden_ = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
@@ -88,6 +112,9 @@ class WebGame {
     }
     bool IsPlayable() const { return !pageHidden_ && IsLandscape(); }
 
+    // The analytics provider outlives the scene that sends to it.
+    dw::LocalStorage localStorage_;
+    dw::StoredEventsProvider analytics_;
     dw::Scene scene_;
     dw::SdlWindow window_;
     dw::SdlBackend backend_;
@@ -99,22 +126,39 @@ class WebGame {
     bool pageHidden_ = false;
 };
 
-} // namespace
-
-int main() {
-    WebGame* game = nullptr;
+// The game once its saved progress has been loaded; nullptr (with the page told why) when it cannot start.
+WebGame* StartGame(dw::PrefsStorage& storage) {
     try {
         // The game lives as long as the page.
-        game = new WebGame();
+        return new WebGame(storage);
     } catch (const std::exception& error) {
         // The first line says what failed; the rest of a window error is advice for desktops.
         const std::string what = error.what();
         dw::PageStatus::Fault("The game cannot start in this browser: " + what.substr(0, what.find('\n')));
-        return 1;
+        return nullptr;
     }
-    dw::WebLoop::Run([game](float dtSec) {
+}
+
+} // namespace
+
+int main() {
+    // Lives as long as the page.
+    auto* storage = new dw::PrefsStorage(kPrefsFolder);
+    WebGame* game = nullptr;
+    dw::WebLoop::Run([storage, game](float dtSec) mutable {
+        if (game == nullptr) {
+            if (!storage->IsLoaded()) {
+                return;
+            }
+            game = StartGame(*storage);
+            if (game == nullptr) {
+                emscripten_cancel_main_loop();
+                return;
+            }
+        }
         try {
             game->Frame(dtSec);
+            storage->AfterFrame();
         } catch (const std::exception& error) {
             // The frame path throws nothing by design; should it, the page says so instead of freezing.
             dw::PageStatus::Fault(std::string("The game stopped: ") + error.what());

@@ -13,15 +13,16 @@
 
 namespace dw {
 
-/// Told of every save of a preferences store, for a test harness that checks what a kill leaves on disk.
+/// Told of every save of a preferences store: a test harness checks what a kill leaves on disk with it, and
+/// the browser build copies the saved folder to lasting storage once a save has reached it.
 class SaveObserver {
   public:
     virtual ~SaveObserver() = default;
     /// On the frame thread: save number `seq`, with the whole file's text, goes to the writer.
     virtual void Queued(std::uint64_t seq, std::string_view bytes) = 0;
-    /// On the writer thread: save `seq` is done (`ok`: "prefs.json" holds it durably, renamed and its
-    /// folder synced, so no kill can take it back) or failed. A save overtaken by a later one before it
-    /// started is never written and never reported.
+    /// On the writer thread (the caller's, where there is none): save `seq` is done (`ok`: "prefs.json" holds
+    /// it durably, renamed and its folder synced, so no kill can take it back) or failed. A save overtaken by
+    /// a later one before it started is never written and never reported.
     virtual void Written(std::uint64_t seq, bool ok) = 0;
 };
 

@@ -55,18 +55,22 @@ target_compile_definitions(deepwake-web PRIVATE DW_WEB_FONT_FILE="${dw_web_font_
 set(dw_web_link_file "${CMAKE_BINARY_DIR}/web_link_options.rsp")
 file(WRITE "${dw_web_link_file}"
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
+set(dw_web_prefs_library "${CMAKE_SOURCE_DIR}/src/backend/web/prefs_storage.js")
 # emcc optimises the whole program again as it links (wasm-opt, JS minifying): at the build's level.
 target_link_options(deepwake-web PRIVATE
   $<$<CONFIG:MinSizeRel>:-Os> $<$<CONFIG:Release>:-O2> $<$<CONFIG:RelWithDebInfo>:-O2>
   ${dw_web_exceptions}
   "SHELL:-s USE_SDL=0" "SHELL:-s ENVIRONMENT=web" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "@${dw_web_link_file}"
+  # Saved progress in IndexedDB (src/backend/web/prefs_storage.*).
+  -lidbfs.js "SHELL:--js-library ${dw_web_prefs_library}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
   "SHELL:--preload-file ${dw_web_font}@${dw_web_font_in_page}")
 # The packaged files are read as the game links: a change to them links it again.
 add_dependencies(deepwake-web dw_web_font)
 file(GLOB dw_web_art CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/art/*")
-set_property(TARGET deepwake-web APPEND PROPERTY LINK_DEPENDS "${dw_web_font}" ${dw_web_art})
+set_property(TARGET deepwake-web APPEND PROPERTY LINK_DEPENDS "${dw_web_font}" ${dw_web_art}
+                                                             "${dw_web_prefs_library}")
 
 # The page: copied beside the game, with the licence of the packaged font.
 set(dw_web_page_files index.html page.js page.css)

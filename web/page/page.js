@@ -24,6 +24,9 @@
     buttonsReady: false, // presses are taken (no panel is sliding)
     screen: null,       // [width, height] of the canvas in pixels
     fittedHalfWidth: 0, // half the visible width, in world units, the interface was fitted to
+    coins: null,        // the saved coin balance
+    bestDistance: null, // the saved best distance
+    storage: null,      // the saved progress in IndexedDB: { state, saves, synced, failures, problem }
     events: {},         // how often each game event has happened
     firstFrameMs: null, // milliseconds from the page's start to the game's first frame
     fault: null,        // why the game cannot run
@@ -60,8 +63,24 @@
     status.buttonsReady = report.buttonsReady;
     status.screen = report.screen;
     status.fittedHalfWidth = report.fittedHalfWidth;
+    status.coins = report.coins;
+    status.bestDistance = report.bestDistance;
     for (const word of report.events) {
       status.events[word] = (status.events[word] || 0) + 1;
+    }
+  }
+
+  // The saved progress waits while another tab of the game has it open: the
+  // loading screen says so, and goes back to the load once it is free.
+  let loadingNote = '';
+  function onStorageStatus(report) {
+    status.storage = report;
+    if (report.state === 'waiting') {
+      loadingNote = loadingText.textContent;
+      loadingText.textContent = 'Deepwake is open in another tab. Close it to play here.';
+    } else if (loadingNote !== '') {
+      loadingText.textContent = loadingNote;
+      loadingNote = '';
     }
   }
 
@@ -175,6 +194,7 @@
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
       onGameStatus,
+      onStorageStatus,
       onGameFault: showFault,
       onAbort: (what) => showFault(`The game stopped: ${what}`),
     });

@@ -15,10 +15,12 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
+import {
+  LANDSCAPE, UPRIGHT, eventCount, inContext, openGame, pagePoint, phone, setHidden, shot, status, tapButton,
+  waitFor, waitForEvent, waitForMenu, waitForSavesKept, savedFile,
+} from './page_driver.mjs';
+import { savedProgressChecks } from './saved_progress_checks.mjs';
 
-const WAIT_MS = 30000;
-const UPRIGHT = { width: 390, height: 844 };
-const LANDSCAPE = { width: 844, height: 390 };
 /// World units the submarine must rise while held and fall after the release.
 const STEER_UNITS = 2;
 
@@ -41,10 +43,6 @@ function findChromium() {
   throw new Error('no chromium found: install Debian\'s chromium or set DEEPWAKE_CHROMIUM');
 }
 
-function phone(size, scale = 1) {
-  return { ...size, deviceScaleFactor: scale, isMobile: true, hasTouch: true, isLandscape: size.width > size.height };
-}
-
 // Chromium's sandbox cannot start as root; everyone else keeps it.
 function chromiumArguments() {
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -55,26 +53,6 @@ function chromiumArguments() {
   ];
 }
 
-const status = (page) => page.evaluate(() => {
-  const s = window.deepwake;
-  return s && { ...s, audio: s.audio, events: { ...s.events } };
-});
-
-async function waitFor(page, what, predicate, argument) {
-  try {
-    await page.waitForFunction(predicate, { timeout: WAIT_MS, polling: 'raf' }, argument);
-  } catch (error) {
-    throw new Error(`waiting for ${what}: ${error.message}; the game reported ${JSON.stringify(await status(page))}`);
-  }
-}
-
-// Taps the live button `name` once presses reach it.
-async function tapButton(page, name) {
-  await waitFor(page, `the button ${name}`, (n) => window.deepwake.buttonsReady && window.deepwake.buttons[n], name);
-  const at = await pagePoint(page, (await status(page)).buttons[name]);
-  await page.touchscreen.tap(at.x, at.y);
-}
-
 // The run stays paused under the pause menu for `frames` more frames.
 async function staysPaused(page, frames) {
   const from = (await status(page)).frame;
@@ -82,41 +60,14 @@ async function staysPaused(page, frames) {
   assert.equal((await status(page)).state, 'paused');
 }
 
-const eventCount = (page, word) => page.evaluate((w) => window.deepwake.events[w] || 0, word);
 const hintShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
 
-// A canvas point (pixels from the top left) in page coordinates.
-function pagePoint(page, [x, y]) {
-  return page.evaluate((px, py) => {
-    const canvas = document.getElementById('canvas');
-    const box = canvas.getBoundingClientRect();
-    return { x: box.left + px * box.width / canvas.width, y: box.top + py * box.height / canvas.height };
-  }, x, y);
-}
+// The analytics events the page's local storage holds, oldest first.
+const storedEvents = (page) => page.evaluate(() => (localStorage.getItem('deepwake.events') || '')
+  .split('\n').filter((line) => line !== '').map((line) => JSON.parse(line)));
 
-// `beforeStart` runs in the page before the game starts (emscripten's preRun).
-async function openGame(browser, url, viewport, beforeStart) {
-  const page = await browser.newPage();
-  const problems = [];
-  const warnings = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      problems.push(`console error: ${message.text()}`);
-    } else if (message.type() === 'warn') {
-      warnings.push(message.text());
-    }
-  });
-  if (beforeStart) {
-    await page.evaluateOnNewDocument(`window.Module = { preRun: [${beforeStart}] };`);
-  }
-  await page.setViewport(viewport);
-  await page.goto(url);
-  return { page, problems, warnings };
-}
-
-async function firstFrameMs(browser, url, scale) {
-  const { page, problems } = await openGame(browser, url, phone(LANDSCAPE, scale));
+async function firstFrameMs(context, url, scale) {
+  const { page, problems } = await openGame(context, url, phone(LANDSCAPE, scale));
   await waitFor(page, 'the first menu frame', () => window.deepwake && window.deepwake.state === 'menu');
   const ms = await page.evaluate(() => window.deepwake.firstFrameMs);
   await page.close();
@@ -124,27 +75,28 @@ async function firstFrameMs(browser, url, scale) {
   return ms;
 }
 
-async function playAsAPhone(browser, url, out, check) {
-  const { page, problems } = await openGame(browser, url, phone(UPRIGHT));
+async function playAsAPhone(context, url, out, check) {
+  const { page, problems } = await openGame(context, url, phone(UPRIGHT));
 
   await check('held upright, the game waits for landscape behind the hint', async () => {
     await waitFor(page, 'the wait for landscape', () => window.deepwake && window.deepwake.waiting === 'landscape');
     assert.equal(await hintShown(page), true);
     assert.equal((await status(page)).frame, 0, 'the scene must not start (and fit the screen) upright');
-    await page.screenshot({ path: path.join(out, 'upright.png') });
+    await shot(page, out, 'upright.png');
     // A key pressed while the game waits is dropped: Escape must not open the quit question later.
     await page.keyboard.press('Escape');
   });
 
   await check('turned to landscape, the main menu comes up with TAP TO PLAY', async () => {
     await page.setViewport(phone(LANDSCAPE));
-    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.buttons.PlayTriggerer);
+    await waitForMenu(page);
     await waitFor(page, '10 frames', () => window.deepwake.frame >= 10);
     assert.equal(await eventCount(page, 'panelOpen'), 0, 'a panel opened on the main menu');
     assert.equal(await hintShown(page), false);
     const s = await status(page);
     assert.deepEqual(s.screen, [LANDSCAPE.width, LANDSCAPE.height]);
     assert.notEqual(s.audio, 'none', 'the game opened its sound');
+    assert.equal(s.coins, 1500, 'a first visit starts with the first launch\'s balance');
     // Headless chromium lets any page play sound; a phone's browser holds it
     // back until the player's first gesture, as this does.
     await page.evaluate(() => Module.SDL2.audioContext.suspend());
@@ -153,7 +105,7 @@ async function playAsAPhone(browser, url, out, check) {
 
   await check('a tap on TAP TO PLAY starts a run and the sound', async () => {
     await tapButton(page, 'PlayTriggerer');
-    await waitFor(page, 'the run start', () => (window.deepwake.events.runStart || 0) >= 1);
+    await waitForEvent(page, 'runStart');
     await waitFor(page, 'running sound', () => window.deepwake.audio === 'running');
     await waitFor(page, 'the controls', () => window.deepwake.state === 'running');
   });
@@ -168,12 +120,12 @@ async function playAsAPhone(browser, url, out, check) {
     const dives = await eventCount(page, 'dive');
     const heldAt = (await status(page)).subY;
     await page.touchscreen.touchStart(free.x, free.y);
-    await waitFor(page, 'a climb', (n) => (window.deepwake.events.climb || 0) > n, climbs);
+    await waitForEvent(page, 'climb', climbs + 1);
     await waitFor(page, 'the submarine to rise', (y) => window.deepwake.subY > y, heldAt + STEER_UNITS);
     const top = (await status(page)).subY;
-    await page.screenshot({ path: path.join(out, 'landscape.png') });
+    await shot(page, out, 'landscape.png');
     await page.touchscreen.touchEnd();
-    await waitFor(page, 'a dive', (n) => (window.deepwake.events.dive || 0) > n, dives);
+    await waitForEvent(page, 'dive', dives + 1);
     await waitFor(page, 'the submarine to sink', (y) => window.deepwake.subY < y, top - STEER_UNITS);
     assert.equal((await status(page)).state, 'running');
     await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
@@ -190,20 +142,82 @@ async function playAsAPhone(browser, url, out, check) {
   });
 
   await check('a hidden page pauses the game and its sound; Resume goes on', async () => {
-    const setHidden = (hidden) => page.evaluate((h) => {
-      // The page stays on screen, so its frames go on and show what the game does.
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    await setHidden(true);
+    await setHidden(page, true);
     await waitFor(page, 'the pause', () => window.deepwake.state === 'paused');
     await waitFor(page, 'the sound to stop', () => window.deepwake.audio === 'suspended');
-    await setHidden(false);
+    await setHidden(page, false);
     await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
     await staysPaused(page, 30);
     await tapButton(page, 'Resume');
     await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
+  });
+
+  await check('without a touch the submarine sinks onto the hazards and the end screen banks the run', async () => {
+    await waitForEvent(page, 'endScreen');
+    await waitForEvent(page, 'bank');
+    await waitFor(page, 'a best distance', () => window.deepwake.bestDistance > 0);
+  });
+
+  await check('RETRY shows an interstitial card; its close button, after the countdown, starts the new run', async () => {
+    await tapButton(page, 'Retry');
+    await waitForEvent(page, 'adShown');
+    await waitFor(page, 'the close button', () => window.deepwake.buttonsReady && window.deepwake.buttons.InterstitialClose);
+    assert.equal(await eventCount(page, 'adClosable'), 1, 'the close button came with the countdown\'s end');
+    assert.equal(await eventCount(page, 'restart'), 0, 'the run restarted under the card');
+    await shot(page, out, 'interstitial.png');
+    await tapButton(page, 'InterstitialClose');
+    await waitForEvent(page, 'adClosed');
+    await waitForEvent(page, 'restart');
+    await waitFor(page, 'the new run', () => window.deepwake.state === 'running');
+  });
+
+  let kept = null;
+  await check('HOME from the new run\'s end screen, then FREE COINS in the shop: a rewarded clip watched to its end pays', async () => {
+    // Untouched, the new run ends as the first did; its end screen has HOME.
+    await waitForEvent(page, 'endScreen', 2);
+    await tapButton(page, 'Home');
+    await waitForEvent(page, 'home');
+    await waitForMenu(page);
+    await tapButton(page, 'MainArrow');
+    await waitForEvent(page, 'panelOpen', 1);
+    await tapButton(page, 'Shop');
+    await waitForEvent(page, 'panelOpen', 2);
+    const before = (await status(page)).coins;
+    await tapButton(page, 'BuyAdvertisement');
+    await waitForEvent(page, 'adShown', 2);
+    await waitForEvent(page, 'rewardPaid');
+    await shot(page, out, 'rewarded-clip.png');
+    await tapButton(page, 'VideoClose');
+    await waitForEvent(page, 'adClosed', 2);
+    const s = await status(page);
+    assert.equal(s.coins, before + 50, 'the clip pays 50 coins');
+    kept = { coins: s.coins, bestDistance: s.bestDistance };
+  });
+
+  await check('reloaded, the page finds the banked coins and the best distance in IndexedDB', async () => {
+    assert.ok(kept, 'nothing was banked');
+    await waitForSavesKept(page);
+    await page.reload();
+    await waitForMenu(page);
+    const s = await status(page);
+    assert.equal(s.storage.state, 'kept');
+    assert.deepEqual({ coins: s.coins, bestDistance: s.bestDistance }, kept);
+    assert.equal((await savedFile(page)).int['Coin ammount'], kept.coins);
+  });
+
+  await check('analytics events of both visits are in local storage, one JSON line each', async () => {
+    await waitForEvent(page, 'analyticsEvent', 1);
+    const events = await storedEvents(page);
+    const names = events.map((event) => event.name);
+    const count = (name) => names.filter((n) => n === name).length;
+    assert.equal(count('first_open'), 1, names.join(', '));
+    assert.equal(count('session_start'), 2, names.join(', '));
+    assert.equal(count('reward_from_ad'), 1, names.join(', '));
+    const sessions = new Set(events.map((event) => event.session));
+    assert.equal(sessions.size, 2, 'each visit has a session of its own');
+    for (const event of events) {
+      assert.match(event.timestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+    }
   });
 
   await page.close();
@@ -212,20 +226,20 @@ async function playAsAPhone(browser, url, out, check) {
 
 // Every shape from 4:3 to 21:9 is fitted as on the desktop: the visible half
 // width is the camera's half height times the screen's aspect.
-async function fitsEveryAspect(browser, url, out, check) {
+async function fitsEveryAspect(context, url, out, check) {
   const sizes = [{ width: 800, height: 600 }, { width: 960, height: 540 }, { width: 1008, height: 432 }];
   const fits = [];
   for (const size of sizes) {
     const name = `${size.width}x${size.height}`;
     await check(`the menu at ${name} fits the screen`, async () => {
-      const { page, problems } = await openGame(browser, url, phone(size));
-      await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu' && window.deepwake.buttons.PlayTriggerer);
+      const { page, problems } = await openGame(context, url, phone(size));
+      await waitForMenu(page);
       const s = await status(page);
       assert.deepEqual(s.screen, [size.width, size.height]);
       const [x, y] = s.buttons.PlayTriggerer;
       assert.ok(x > 0 && x < size.width && y > 0 && y < size.height, `TAP TO PLAY at ${x},${y} is off the screen`);
       fits.push(s.fittedHalfWidth / (size.width / size.height));
-      await page.screenshot({ path: path.join(out, `menu-${name}.png`) });
+      await shot(page, out, `menu-${name}.png`);
       await page.close();
       assert.deepEqual(problems, []);
     });
@@ -237,9 +251,9 @@ async function fitsEveryAspect(browser, url, out, check) {
   });
 }
 
-async function showsALoadingBar(browser, url, out, check) {
+async function showsALoadingBar(context, url, out, check) {
   await check('a loading bar shows until the game\'s code has come', async () => {
-    const page = await browser.newPage();
+    const page = await context.newPage();
     await page.setViewport(phone(LANDSCAPE));
     await page.setRequestInterception(true);
     let held = null;
@@ -255,7 +269,7 @@ async function showsALoadingBar(browser, url, out, check) {
     await waitFor(page, 'the loading bar', () => getComputedStyle(document.getElementById('loading')).display !== 'none' &&
       document.getElementById('loading-text').textContent.includes('KB'));
     assert.equal((await status(page)).frame, 0);
-    await page.screenshot({ path: path.join(out, 'loading.png') });
+    await shot(page, out, 'loading.png');
     await held.continue();
     await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu');
     assert.equal(await page.evaluate(loadingShown), false);
@@ -263,26 +277,9 @@ async function showsALoadingBar(browser, url, out, check) {
   });
 }
 
-async function keepsADamagedSaveAside(browser, url, check) {
-  await check('a damaged saved file is kept aside and the game starts afresh', async () => {
-    const damage = () => {
-      FS.mkdir('/prefs');
-      FS.writeFile('/prefs/prefs.json', '{"Coin ammount": 12');
-    };
-    const { page, problems, warnings } = await openGame(browser, url, phone(LANDSCAPE), damage.toString());
-    await waitFor(page, 'the main menu', () => window.deepwake.state === 'menu');
-    const files = await page.evaluate(() => FS.readdir('/prefs'));
-    assert.ok(files.includes('prefs.json.corrupt-1'), `files in /prefs: ${files.join(', ')}`);
-    assert.ok(warnings.some((line) => line.includes('could not be read')), warnings.join('\n'));
-    assert.equal((await status(page)).fault, null);
-    await page.close();
-    assert.deepEqual(problems, []);
-  });
-}
-
-async function saysWhenItCannotDraw(browser, url, out, check) {
+async function saysWhenItCannotDraw(context, url, out, check) {
   await check('a browser that cannot draw on the canvas gets a message, not a frozen page', async () => {
-    const page = await browser.newPage();
+    const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
       HTMLCanvasElement.prototype.getContext = () => null;
     });
@@ -291,7 +288,7 @@ async function saysWhenItCannotDraw(browser, url, out, check) {
     await waitFor(page, 'the message', () => window.deepwake && window.deepwake.fault !== null);
     const shown = await page.evaluate(() => getComputedStyle(document.getElementById('fault')).display);
     assert.equal(shown, 'flex');
-    await page.screenshot({ path: path.join(out, 'fault.png') });
+    await shot(page, out, 'fault.png');
     await page.close();
   });
 }
@@ -344,15 +341,22 @@ async function main() {
     }
   };
   try {
-    await playAsAPhone(browser, url, out, check).catch(() => {});
-    await fitsEveryAspect(browser, url, out, check).catch(() => {});
-    await keepsADamagedSaveAside(browser, url, check).catch(() => {});
-    await showsALoadingBar(browser, url, out, check).catch(() => {});
-    await saysWhenItCannotDraw(browser, url, out, check).catch(() => {});
+    // Each group has a browser context of its own: its own saved progress, and
+    // nothing of a group that failed is left open for the next.
+    const groups = [
+      (context) => playAsAPhone(context, url, out, check),
+      (context) => fitsEveryAspect(context, url, out, check),
+      ...savedProgressChecks.map((group) => (context) => group(context, url, out, check)),
+      (context) => showsALoadingBar(context, url, out, check),
+      (context) => saysWhenItCannotDraw(context, url, out, check),
+    ];
+    for (const group of groups) {
+      await inContext(browser, group).catch(() => {});
+    }
     await servesOnlyItsFolder(server.address().port, check).catch(() => {});
     await check('time to the first menu frame is measured', async () => {
       for (const scale of [1, 3]) {
-        const ms = await firstFrameMs(browser, url, scale);
+        const ms = await inContext(browser, (context) => firstFrameMs(context, url, scale));
         console.log(`  first menu frame at ${LANDSCAPE.width}x${LANDSCAPE.height}, device pixel ratio ${scale}: ${Math.round(ms)} ms after the page's start`);
       }
     }).catch(() => {});

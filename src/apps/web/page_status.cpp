@@ -6,6 +6,7 @@
 #include "platform/collider.h"
 #include "platform/scene.h"
 #include "platform/trigger_system.h"
+#include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
 
@@ -88,6 +89,8 @@ void PageStatus::Frame(Scene& scene, std::uint64_t frame) {
         {"buttonsReady", GUIManager::Instance()->canClick},
         {"screen", {scene.GetScreen().width, scene.GetScreen().height}},
         {"fittedHalfWidth", ResolutionManager::Instance()->cameraHorizontalExtent},
+        {"coins", SaveManager::GetCoins()},
+        {"bestDistance", SaveManager::GetBestDistance()},
     };
     dw_page_report(status.dump().c_str());
 }

@@ -14,8 +14,9 @@ class Scene;
 /// on the clock: whether the game waits for a landscape screen, and after each
 /// frame its number, the run's state word, the submarine's height, the frame's
 /// game events, where each button that a press reaches is on the canvas and
-/// whether presses are taken (no slide running), the canvas's size and the half
-/// width in world units that the interface was fitted to.
+/// whether presses are taken (no slide running), the canvas's size, the half
+/// width in world units that the interface was fitted to, and the saved coin
+/// balance and best distance.
 class PageStatus {
   public:
     /// The scene waits for the page to turn to landscape before it starts.
