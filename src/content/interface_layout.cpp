@@ -5,7 +5,9 @@
 #include "content/scene_layers.h"
 #include "content/sound_recipes.h"
 #include "interface/change_avatar.h"
+#include "interface/focus_outline.h"
 #include "interface/gui_manager.h"
+#include "interface/input_manager.h"
 #include "interface/music_manager.h"
 #include "platform/collider.h"
 #include "platform/render.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr int kPanelSorting = 100;
 constexpr int kButtonSorting = 102;
 constexpr int kTextSorting = 105;
+/// The focus outline lies over every button and its label.
+constexpr int kFocusSorting = 110;
 /// How much nearer the camera a panel lies than what it is opened over, and a
 /// button than its parent, so that a press takes the topmost thing under it.
 constexpr float kPanelDepth = -1.0f;
@@ -34,6 +38,8 @@ constexpr float kTextUnitScale = 0.15f;
 constexpr Color kPanelColor{0.06f, 0.16f, 0.26f, 0.97f};
 constexpr Color kButtonColor{0.95f, 0.7f, 0.2f, 1.0f};
 constexpr Color kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+/// White stands out from the yellow buttons and the dark panels alike.
+constexpr Color kFocusColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 /// Builds interface objects under one parent at a time.
 class Layout {
@@ -393,6 +399,24 @@ void BuildPilots(Layout& ui, SceneObject& canvas, GUIManager& gui, PlayerManager
     start.AddComponent<PilotStartMotion>().target = &player.Object();
 }
 
+/// The outline of the keyboard and gamepad focus. It is placed in world units around the focused
+/// button, so it hangs from no panel. The pause button is left to Escape and the pad's Start.
+void BuildFocusOutline(Layout& ui, Scene& scene) {
+    SceneObject& frame = scene.CreateObject("FocusOutline", "Interface");
+    auto& outline = frame.AddComponent<FocusOutline>();
+    const char* const kBars[] = {"Top", "Bottom", "Left", "Right"};
+    for (std::size_t i = 0; i < outline.bars.size(); ++i) {
+        auto& bar = ui.Object(kBars[i], &frame, {}).AddComponent<Renderer>();
+        bar.color = kFocusColor;
+        bar.sortingOrder = kFocusSorting;
+        outline.bars[i] = &bar;
+    }
+    frame.SetActive(false);
+    InputManager& input = *scene.FindComponent<InputManager>();
+    input.focusOutline = &outline;
+    input.unfocusable.push_back(scene.Find("PauseShowButton"));
+}
+
 void BuildMusic(Scene& scene, GUIManager& gui) {
     SceneObject& object = scene.CreateObject("Music", "Manager");
     auto& source = object.AddComponent<SoundSource>();
@@ -430,6 +454,7 @@ void BuildInterface(Scene& scene, GUIManager& gui, PlayerManager& player, SceneO
     BuildOffers(ui, canvas, gui);
     BuildPilots(ui, canvas, gui, player, hangarDock);
     BuildMusic(scene, gui);
+    BuildFocusOutline(ui, scene);
 }
 
 } // namespace dw

@@ -27,10 +27,20 @@ void GUIManager::Tick(float /*dtSec*/) {
     if (GetScene().GetInput().GetKeyDown(Key::Escape) && !IsAdShowing()) {
         Back();
     }
+    if (GetScene().GetInput().GetKeyDown(Key::Pause)) {
+        PauseKey();
+    }
     Application& app = GetScene().GetApp();
     if (app.focusLost) {
         app.focusLost = false;
         PlayerLeft();
+    }
+}
+
+void GUIManager::PauseKey() {
+    // Only a run on the screen pauses and resumes: elsewhere Back would close panels or go home.
+    if (showMainGUI && !endScreenShown_) {
+        Back();
     }
 }
 

@@ -164,7 +164,7 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
 
     void SceneStart() override;
     /// Refreshes the HUD counters while a run is on screen and not paused, then answers the Escape key
-    /// (Back) and a lost window focus (the run pauses).
+    /// (Back), the pause key (PauseKey) and a lost window focus (the run pauses).
     void Tick(float dtSec) override;
 
     // Buttons (gui_manager_buttons.cpp).
@@ -182,6 +182,9 @@ class GUIManager : public Component, public ManagerSingleton<GUIManager> {
     /// The back key: in a run it pauses (and resumes a paused run), on the end screen it goes home, in a
     /// main-menu panel it closes that panel, and on the bare main menu it asks before quitting.
     void Back();
+    /// The pause key (the gamepad's Start): pauses a run on the screen, and resumes it when paused;
+    /// nothing on the main menu or the end screen.
+    void PauseKey();
 
     // Panels and slides (gui_manager.cpp, gui_manager_menu.cpp).
 

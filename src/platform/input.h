@@ -19,7 +19,9 @@ struct Touch {
     bool beganThisFrame = false;
 };
 
-enum class Key { Escape, Space, Z, F11, Count };
+/// The keys the game reads. A gamepad's buttons arrive as keys too: its south button as Enter, its
+/// east button as Escape, Start as Pause and its d-pad as the arrows.
+enum class Key { Escape, Space, Z, F11, Up, Down, Left, Right, Enter, Pause, Count };
 
 /// The input state of one frame. A backend feeds raw events between frames;
 /// BeginFrame, called first in every frame, turns them into this frame's state.

@@ -118,6 +118,68 @@ TEST(SdlInputMapperTest, KeysMapAndRepeatsAndOtherButtonsAreIgnored) {
     EXPECT_TRUE(input.GetKey(Key::Z));
 }
 
+SDL_Event PadEvent(Uint32 type, Uint8 button = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.cbutton.which = 3;
+    event.cbutton.button = button;
+    return event;
+}
+
+TEST(SdlInputMapperTest, ArrowsEnterPauseAndTheGamepadsButtonsBecomeTheGamesKeys) {
+    struct KeyCase {
+        SDL_Event down;
+        Key key;
+    };
+    const KeyCase kCases[] = {
+        {KeyEvent(SDL_KEYDOWN, SDLK_UP), Key::Up},
+        {KeyEvent(SDL_KEYDOWN, SDLK_DOWN), Key::Down},
+        {KeyEvent(SDL_KEYDOWN, SDLK_LEFT), Key::Left},
+        {KeyEvent(SDL_KEYDOWN, SDLK_RIGHT), Key::Right},
+        {KeyEvent(SDL_KEYDOWN, SDLK_RETURN), Key::Enter},
+        {KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), Key::Enter},
+        {KeyEvent(SDL_KEYDOWN, SDLK_PAUSE), Key::Pause},
+        // The pad by place: south presses, east goes back, Start pauses, the d-pad moves.
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), Key::Enter},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), Key::Escape},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), Key::Pause},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP), Key::Up},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN), Key::Down},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT), Key::Left},
+        {PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Key::Right},
+    };
+    for (const KeyCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "event " << c.down.type << " key " << static_cast<int>(c.key));
+        SdlInputMapper mapper;
+        Input input;
+        EXPECT_EQ(mapper.Feed(c.down, input), WindowRequest::None);
+        input.BeginFrame();
+        for (std::size_t k = 0; k < static_cast<std::size_t>(Key::Count); ++k) {
+            EXPECT_EQ(input.GetKeyDown(static_cast<Key>(k)), static_cast<Key>(k) == c.key);
+        }
+    }
+    SdlInputMapper mapper;
+    Input input;
+    mapper.Feed(PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y), input);
+    input.BeginFrame();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Key::Count); ++k) {
+        EXPECT_FALSE(input.GetKey(static_cast<Key>(k))) << "a button the game does not use pressed key " << k;
+    }
+}
+
+TEST(SdlInputMapperTest, APadPulledOutMidPressLetsGoOfWhatItHeld) {
+    SdlInputMapper mapper;
+    Input input;
+    mapper.Feed(PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), input);
+    mapper.Feed(KeyEvent(SDL_KEYDOWN, SDLK_SPACE), input);
+    input.BeginFrame();
+    ASSERT_TRUE(input.GetKey(Key::Enter));
+    mapper.Feed(PadEvent(SDL_CONTROLLERDEVICEREMOVED), input);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(Key::Enter)) << "the climb the pad held ends";
+    EXPECT_TRUE(input.GetKey(Key::Space)) << "the keyboard's keys stay held";
+}
+
 using SdlBackendInputTest = SdlTestWindow;
 
 TEST_F(SdlBackendInputTest, PushedEventsReachTheSceneInputWithYFlipped) {

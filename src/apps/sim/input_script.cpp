@@ -7,10 +7,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace dw {
 
 namespace {
+
+/// The keys a script can press, by name (a gamepad's buttons arrive as Enter, Escape, Pause and the arrows).
+constexpr std::pair<std::string_view, Key> kNamedKeys[] = {
+    {"Escape", Key::Escape}, {"Space", Key::Space}, {"Z", Key::Z},
+    {"Up", Key::Up},         {"Down", Key::Down},   {"Left", Key::Left},
+    {"Right", Key::Right},   {"Enter", Key::Enter}, {"Pause", Key::Pause},
+};
+constexpr const char* kKeyNames = "Escape, Space, Z, Up, Down, Left, Right, Enter or Pause";
 
 std::vector<std::string> SplitWords(std::string_view text) {
     std::vector<std::string> words;
@@ -74,10 +84,10 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
     } else if (action == "key") {
         command.action = ScriptAction::Key;
         if (words.size() < 3) {
-            Fail(line, text, "key needs a name (Escape, Space or Z)");
+            Fail(line, text, std::string("key needs a name (") + kKeyNames + ")");
         }
         if (!KeyFromName(words[2], command.key)) {
-            Fail(line, text, "unknown key '" + ShownText(words[2]) + "' (Escape, Space or Z)");
+            Fail(line, text, "unknown key '" + ShownText(words[2]) + "' (" + kKeyNames + ")");
         }
         command.name = words[2];
         wanted = 3;
@@ -106,16 +116,13 @@ ScriptCommand ParseLine(int line, std::string_view text, const std::vector<std::
 } // namespace
 
 bool KeyFromName(std::string_view name, Key& key) {
-    if (name == "Escape") {
-        key = Key::Escape;
-    } else if (name == "Space") {
-        key = Key::Space;
-    } else if (name == "Z") {
-        key = Key::Z;
-    } else {
-        return false;
+    for (const auto& [keyName, named] : kNamedKeys) {
+        if (name == keyName) {
+            key = named;
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 bool IsPickupName(std::string_view name) {

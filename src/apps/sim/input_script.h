@@ -55,7 +55,8 @@ class InputScript {
     std::vector<ScriptCommand> commands_;
 };
 
-/// The key of a script key name ("Escape", "Space", "Z"); false for any other name.
+/// The key of a script key name ("Escape", "Space", "Z", "Up", "Down", "Left", "Right", "Enter",
+/// "Pause"); false for any other name.
 bool KeyFromName(std::string_view name, Key& key);
 
 /// True for the name of a power-up pickup: "ExtraSpeed", "Shield", "SonicWave" or "Revive".

@@ -3,6 +3,7 @@
 #include "apps/sim/sim_error.h"
 #include "content/pickup_contact.h"
 #include "content/scene_layers.h"
+#include "interface/button_reach.h"
 #include "interface/quick_start.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
@@ -99,7 +100,6 @@ Vec2 ScriptPlayer::ButtonPoint(Scene& scene, const std::string& name, int line) 
 }
 
 std::optional<Vec2> ScriptPlayer::FindButtonPoint(Scene& scene, std::string_view name, std::string* problem) {
-    const Screen& screen = scene.GetScreen();
     // A button is an active object of that name with a live collider on the button layer; of several
     // (the pause menu and the end screen both have a "Retry"), the one a click can reach.
     if (problem != nullptr) {
@@ -110,26 +110,19 @@ std::optional<Vec2> ScriptPlayer::FindButtonPoint(Scene& scene, std::string_view
         if (button == nullptr || !button->IsLive() || button->layer != SceneLayers::kButton) {
             continue;
         }
-        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
-        if (point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(screen.width) ||
-            point.y > static_cast<float>(screen.height)) {
-            if (problem != nullptr) {
-                *problem = "button " + std::string(name) + " is not on the screen";
-            }
-            continue;
-        }
         // The press takes the ray cast a click there takes: a button that something covers is an
         // error rather than a press on what covers it.
-        const auto hit = scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
-                                                            LayerBit(SceneLayers::kButton));
-        if (!hit || hit->collider != button) {
-            if (problem != nullptr) {
-                *problem = "button " + std::string(name) + " is covered by " +
-                           (hit ? hit->collider->Object().Name() : std::string("nothing"));
-            }
-            continue;
+        const ButtonReach reach = ReachOf(scene, *button, LayerBit(SceneLayers::kButton));
+        if (reach.IsPressable()) {
+            return reach.point;
         }
-        return point;
+        if (problem != nullptr) {
+            *problem = reach.status == ButtonReach::Status::OffScreen
+                           ? "button " + std::string(name) + " is not on the screen"
+                           : "button " + std::string(name) + " is covered by " +
+                                 (reach.coveredBy != nullptr ? reach.coveredBy->Object().Name()
+                                                             : std::string("nothing"));
+        }
     }
     return std::nullopt;
 }

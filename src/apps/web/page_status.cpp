@@ -1,18 +1,17 @@
 #include "apps/web/page_status.h"
 
 #include "content/scene_layers.h"
+#include "interface/button_reach.h"
 #include "interface/gui_manager.h"
 #include "interface/resolution_manager.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
-#include "platform/trigger_system.h"
 #include "progress/save_manager.h"
 #include "run/level_manager.h"
 #include "run/player_manager.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 namespace dw {
 
@@ -48,18 +47,10 @@ nlohmann::json PressableButtons(Scene& scene, const std::vector<const Collider*>
     nlohmann::json pressable = nlohmann::json::object();
     const Screen& screen = scene.GetScreen();
     for (const Collider* button : buttons) {
-        if (!button->IsLive()) {
-            continue;
-        }
-        const Vec2 point = TriggerSystem::WorldToScreen(scene.GetCamera(), screen, button->WorldCenter());
-        const bool onScreen = point.x >= 0.0f && point.y >= 0.0f &&
-                              point.x <= static_cast<float>(screen.width) &&
-                              point.y <= static_cast<float>(screen.height);
-        const auto hit = onScreen ? scene.Triggers().RayCastFromCamera(scene.GetCamera(), screen, point,
-                                                                       LayerBit(SceneLayers::kButton))
-                                  : std::nullopt;
-        if (hit && hit->collider == button) {
-            pressable[button->Object().Name()] = {point.x, static_cast<float>(screen.height) - point.y};
+        const ButtonReach reach = ReachOf(scene, *button, LayerBit(SceneLayers::kButton));
+        if (reach.IsPressable()) {
+            pressable[button->Object().Name()] = {reach.point.x,
+                                                  static_cast<float>(screen.height) - reach.point.y};
         }
     }
     return pressable;

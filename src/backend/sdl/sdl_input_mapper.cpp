@@ -4,23 +4,34 @@ namespace dw {
 
 namespace {
 
-bool ToKey(SDL_Keycode code, Key& key) {
-    switch (code) {
-    case SDLK_SPACE:
-        key = Key::Space;
-        return true;
-    case SDLK_ESCAPE:
-        key = Key::Escape;
-        return true;
-    case SDLK_z:
-        key = Key::Z;
-        return true;
-    case SDLK_F11:
-        key = Key::F11;
-        return true;
-    default:
-        return false;
+template <class Code> struct Binding {
+    Code code;
+    Key key;
+};
+
+constexpr Binding<SDL_Keycode> kKeys[] = {
+    {SDLK_SPACE, Key::Space},    {SDLK_ESCAPE, Key::Escape}, {SDLK_z, Key::Z},
+    {SDLK_F11, Key::F11},        {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+    {SDLK_LEFT, Key::Left},      {SDLK_RIGHT, Key::Right},   {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter}, {SDLK_PAUSE, Key::Pause},
+};
+
+// Buttons by their place on the pad (see Gamepads): south presses, east goes back.
+constexpr Binding<SDL_GameControllerButton> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::Enter},          {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+    {SDL_CONTROLLER_BUTTON_START, Key::Pause},      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+};
+
+template <class Code, std::size_t N> bool Find(const Binding<Code> (&table)[N], Code code, Key& key) {
+    for (const Binding<Code>& entry : table) {
+        if (entry.code == code) {
+            key = entry.key;
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace
@@ -84,13 +95,32 @@ WindowRequest SdlInputMapper::Feed(const SDL_Event& event, Input& input) {
                                                                       : WindowRequest::None;
         }
         Key key = Key::Space;
-        if (event.key.repeat != 0 || !ToKey(event.key.keysym.sym, key)) {
+        if (event.key.repeat != 0 || !Find(kKeys, event.key.keysym.sym, key)) {
             return WindowRequest::None;
         }
         const bool pressed = event.type == SDL_KEYDOWN;
         input.KeyChanged(key, pressed);
         return pressed && key == Key::F11 ? WindowRequest::ToggleFullscreen : WindowRequest::None;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        Key key = Key::Enter;
+        if (Find(kPadButtons, static_cast<SDL_GameControllerButton>(event.cbutton.button), key)) {
+            const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
+            input.KeyChanged(key, pressed);
+            padHeld_[static_cast<std::size_t>(key)] = pressed;
+        }
+        return WindowRequest::None;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        // A pad pulled out mid-press lets go of what it held, as a lost focus does.
+        for (std::size_t k = 0; k < padHeld_.size(); ++k) {
+            if (padHeld_[k]) {
+                input.KeyChanged(static_cast<Key>(k), false);
+                padHeld_[k] = false;
+            }
+        }
+        return WindowRequest::None;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
             input.MouseMoved(FromWindow(event.motion.x, event.motion.y));

@@ -15,8 +15,10 @@ enum class WindowRequest { None, Quit, ToggleFullscreen, ToggleStats, FocusLost,
 /// pixels with the origin at the bottom-left (window points are scaled to
 /// pixels on high-DPI screens); fingers get small ids 0..9 in the order they
 /// touch; mouse events that SDL makes up from touches are ignored, since the
-/// touches themselves arrive. Keys: Space, Escape, Z and F11 (key repeats ignored); F3 is a
-/// request of its own (the frame statistics) that the game never sees.
+/// touches themselves arrive. Keys: Space, Escape, Z, F11, the arrows, Enter (also the keypad's) and
+/// Pause, key repeats ignored; a gamepad's buttons become keys as Key says, and a pad that is pulled
+/// out releases the keys it held. F3 is a request of its own (the frame statistics) that the game
+/// never sees.
 class SdlInputMapper {
   public:
     /// The window's size in points and in pixels, for mapping positions.
@@ -33,6 +35,8 @@ class SdlInputMapper {
     WindowSize pixels_{};
     std::array<SDL_FingerID, Input::kMaxTouches> fingers_{};
     std::array<bool, Input::kMaxTouches> fingerDown_{};
+    /// Keys a gamepad button holds down.
+    std::array<bool, static_cast<std::size_t>(Key::Count)> padHeld_{};
 };
 
 } // namespace dw
