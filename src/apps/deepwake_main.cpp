@@ -15,6 +15,9 @@
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
 #include "apps/sim/trace_recorder.h"
+#include "backend/desktop/asset_folder.h"
+#include "backend/desktop/desktop_session.h"
+#include "backend/desktop/termination_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/frame_bench.h"
 #include "backend/sdl/raster_cache.h"
@@ -38,12 +41,9 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#ifndef DW_ASSET_DIR
-#define DW_ASSET_DIR "assets"
-#endif
 
 namespace {
 
@@ -72,9 +72,33 @@ std::unique_ptr<dw::EventFileProvider> EventFile() {
     return std::make_unique<dw::EventFileProvider>(std::move(settings));
 }
 
-std::string AssetFolder() {
-    const char* override = std::getenv("DEEPWAKE_ASSETS");
-    return override != nullptr && *override != '\0' ? override : DW_ASSET_DIR;
+/// The art folder beside the binary (or DEEPWAKE_ASSETS's), said in the log; none draws plain shapes.
+std::string ArtFolder(dw::Log& log) {
+    const dw::AssetSearch search =
+        dw::FindAssetFolder(dw::RunningExecutable(), std::getenv("DEEPWAKE_ASSETS"));
+    if (!search.overrideProblem.empty()) {
+        log.Warning("Assets: " + search.overrideProblem + "; looking beside the game instead.");
+    }
+    if (search.folder.empty()) {
+        std::string looked;
+        for (const std::string& folder : search.looked) {
+            looked += (looked.empty() ? "" : ", ") + folder;
+        }
+        log.Error("Assets: the game's art is in none of " + looked +
+                  "; set DEEPWAKE_ASSETS to the folder that holds art/. The game goes on with plain shapes.");
+        return {};
+    }
+    log.Info("Assets: " + search.folder);
+    return search.folder + "/art";
+}
+
+/// The window asked for on the command line, else the one the store remembers (real-time play only).
+dw::WindowPlacement WantedWindow(const dw::GameOptions& options, dw::Scene& scene) {
+    std::optional<dw::WindowPlacement> asked;
+    if (options.size) {
+        asked = dw::WindowPlacement{options.size->width, options.size->height, std::nullopt, false};
+    }
+    return dw::ChooseWindow(options.frames ? nullptr : &scene.Prefs(), asked, options.fullscreen);
 }
 
 // DEEPWAKE_AD_FAULTS switches faults of the house ads on, for trials and tests. A list that cannot
@@ -155,15 +179,21 @@ int Run(const dw::GameOptions& options) {
     } else if (!options.noAnalytics) {
         eventFile = EventFile();
     }
+    // Before SDL starts, which then leaves SIGTERM to the game.
+    const dw::TerminationSignals signals;
     dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
     // Before the window: a folder another Deepwake uses ends the start here (PreferencesInUse).
     scene.Prefs();
-    const dw::ScreenSize size = options.size.value_or(dw::ScreenSize{});
-    dw::SdlWindow window(size.width, size.height);
+    dw::SdlWindow window(WantedWindow(options, scene));
+    if (!window.Fitted().fallback.empty()) {
+        scene.GetLog().Warning("Window: " + window.Fitted().fallback + "; centred on the primary display.");
+    }
+    dw::DesktopSession desktop(scene, window, signals, !options.frames);
     dw::SdlBackendOptions backendOptions;
-    backendOptions.artFolder = AssetFolder() + "/art";
+    backendOptions.artFolder = ArtFolder(scene.GetLog());
     backendOptions.artCacheFolder = dw::RasterCache::UserFolder();
     backendOptions.realClock = !options.frames;
+    backendOptions.onEvent = desktop.EventHook();
     dw::SdlBackend backend(window, scene, backendOptions);
     dw::BuildGameScene(scene);
     ApplyAdFaults(scene);
@@ -182,14 +212,18 @@ int Run(const dw::GameOptions& options) {
     }
     if (!options.frames) {
         dw::SdlLoop loop(runtime, dw::LoopClock::Steady());
-        if (!options.tracePath.empty()) {
-            loop.afterFrame = [&trace, &scene] { trace.Record(scene); };
-        }
+        loop.afterFrame = [&trace, &scene, &desktop, &options] {
+            desktop.AfterFrame();
+            if (!options.tracePath.empty()) {
+                trace.Record(scene);
+            }
+        };
         if (options.startAt) {
             loop.Run(*options.startAt);
             dw::QuickStart(scene);
         }
         loop.Run();
+        desktop.SaveAtEnd();
         if (options.stats) {
             PrintStats(backend);
         }
@@ -205,6 +239,7 @@ int Run(const dw::GameOptions& options) {
             fixedStepAnalytics->BeforeFrame(frame);
         }
         runtime.StepFrame(dw::kFixedDeltaSec);
+        desktop.AfterFrame();
         script.AfterFrame(scene, frame);
         if (!options.tracePath.empty()) {
             trace.Record(scene);

@@ -147,6 +147,10 @@ struct Camera {
 
 /// The screen (window) size in pixels.
 struct Screen {
+    /// The smallest and largest side the game opens a window or a headless screen with.
+    static constexpr int kMinSide = 64;
+    static constexpr int kMaxSide = 16384;
+
     int width = 1280;
     int height = 720;
 };

@@ -3,6 +3,7 @@
 #include "apps/sim/sim_options.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ TEST(GameOptionsTest, ReadsTheGamesOwnOptions) {
     EXPECT_EQ(options.powerUps[1].second, 9u);
 }
 
+TEST(GameOptionsTest, FullscreenOrWindowedChooseTheScreenModeAndNeitherLeavesItAsLastTime) {
+    EXPECT_EQ(ParseGameOptions({"--fullscreen"}).fullscreen, std::optional<bool>(true));
+    EXPECT_EQ(ParseGameOptions({"--windowed"}).fullscreen, std::optional<bool>(false));
+    EXPECT_EQ(ParseGameOptions({"--windowed", "--windowed"}).fullscreen, std::optional<bool>(false));
+    EXPECT_FALSE(ParseGameOptions({}).fullscreen.has_value());
+}
+
 TEST(GameOptionsTest, RefusesWhatItCannotUseNamingIt) {
     struct BadCase {
         Args args;
@@ -122,6 +130,7 @@ TEST(GameOptionsTest, RefusesWhatItCannotUseNamingIt) {
         {{"--frames", "9", "--powerup", "Shield@x"}, "--powerup needs a whole number"},
         {{"--start-at", "0"}, "--start-at must be at least 1"},
         {{"--dt", "0.02"}, "unknown option '--dt'"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed exclude each other"},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

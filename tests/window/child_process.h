@@ -78,9 +78,10 @@ inline std::string FindProgram(const std::string& program) {
 /// this object goes, so no test leaves a process behind.
 class ChildProcess {
   public:
-    /// Starts argv[0] (a full path) with `environment`; `inheritedFd` (if not -1) stays open in the child.
+    /// Starts argv[0] (a full path) with `environment`; `inheritedFd` (if not -1) stays open in the child,
+    /// which starts in `workingFolder` when one is given.
     ChildProcess(const std::vector<std::string>& argv, const ChildEnvironment& environment,
-                 const std::string& outputFile, int inheritedFd = -1) {
+                 const std::string& outputFile, int inheritedFd = -1, const std::string& workingFolder = "") {
         const std::vector<std::string> entries = environment.Entries();
         std::vector<char*> args;
         std::vector<char*> envs;
@@ -103,6 +104,9 @@ class ChildProcess {
             ::dup2(output, STDERR_FILENO);
             if (inheritedFd >= 0) {
                 ::fcntl(inheritedFd, F_SETFD, 0);
+            }
+            if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) {
+                ::_exit(126);
             }
             ::execve(args[0], args.data(), envs.data());
             constexpr char kFailed[] = "exec failed\n";
@@ -132,6 +136,13 @@ class ChildProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return exitCode_;
+    }
+
+    /// Sends `signal` to the program while it runs.
+    void Signal(int signal) {
+        if (Running()) {
+            ::kill(pid_, signal);
+        }
     }
 
     /// Asks the program to end (SIGTERM), kills it if it has not ended within
@@ -172,12 +183,14 @@ struct CommandResult {
     std::string output;
 };
 
-/// Runs a short command to its end, stopping it if it takes longer than `limit`.
+/// Runs a short command to its end (in `workingFolder` when given), stopping it if it takes longer than
+/// `limit`.
 inline CommandResult RunCommand(const std::vector<std::string>& argv, const ChildEnvironment& environment,
-                                const std::string& outputFile, std::chrono::milliseconds limit) {
+                                const std::string& outputFile, std::chrono::milliseconds limit,
+                                const std::string& workingFolder = "") {
     CommandResult result;
     {
-        ChildProcess command(argv, environment, outputFile);
+        ChildProcess command(argv, environment, outputFile, -1, workingFolder);
         result.exitCode = command.WaitFor(limit);
     }
     std::ifstream file(outputFile);

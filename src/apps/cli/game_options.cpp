@@ -28,7 +28,17 @@ OptionParser GameParser(GameOptions& options) {
     shared_options::Seed(parser, options.seed);
     shared_options::Prefs(parser, options.prefsFolder,
                           "folder of the saved progress (default $XDG_DATA_HOME/deepwake)");
-    shared_options::Size(parser, options.size, "window size in points (default 1280x720)");
+    shared_options::Size(parser, options.size,
+                         "window size in points, centred (default: as last time, else 1280x720)");
+    const auto chooseScreen = [&options](const std::string& option, const std::string&) {
+        const bool fullscreen = option == "--fullscreen";
+        if (options.fullscreen && *options.fullscreen != fullscreen) {
+            throw UsageError("--fullscreen and --windowed exclude each other");
+        }
+        options.fullscreen = fullscreen;
+    };
+    parser.Flag("--fullscreen", "fill the screen (F11 switches; default: as last time)", chooseScreen);
+    parser.Flag("--windowed", "play in a window", chooseScreen);
     parser.Value("--start-at", "N",
                  "start a run after frame N, as TAP TO PLAY does, without the pilot's animation",
                  [&options](const std::string& option, const std::string& value) {

@@ -18,6 +18,8 @@ struct GameOptions {
     std::string prefsFolder;
     /// The window's size in points; unset leaves it to the saved window or the default.
     std::optional<ScreenSize> size;
+    /// --fullscreen (true) or --windowed (false); unset leaves it as the window was last time.
+    std::optional<bool> fullscreen;
     /// Run this many frames at a fixed step, then exit.
     std::optional<std::uint64_t> frames;
     /// Start a run after this frame, as a press on TAP TO PLAY does without the pilot's animation.

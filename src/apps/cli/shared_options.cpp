@@ -1,6 +1,7 @@
 #include "apps/cli/shared_options.h"
 
 #include "apps/cli/option_parser.h"
+#include "platform/render.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,11 +31,11 @@ ScreenSize ParseSize(const std::string& option, const std::string& text) {
     }
     const std::uint64_t width = ParseCount(option + " width", text.substr(0, x));
     const std::uint64_t height = ParseCount(option + " height", text.substr(x + 1));
-    using shared_options::kMaxSize;
-    using shared_options::kMinSize;
-    if (width < kMinSize || height < kMinSize || width > kMaxSize || height > kMaxSize) {
-        throw UsageError(option + " sides must be between " + std::to_string(kMinSize) + " and " +
-                         std::to_string(kMaxSize) + ", got '" + text + "'");
+    constexpr std::uint64_t kMin = Screen::kMinSide;
+    constexpr std::uint64_t kMax = Screen::kMaxSide;
+    if (width < kMin || height < kMin || width > kMax || height > kMax) {
+        throw UsageError(option + " sides must be between " + std::to_string(kMin) + " and " +
+                         std::to_string(kMax) + ", got '" + text + "'");
     }
     return {static_cast<int>(width), static_cast<int>(height)};
 }

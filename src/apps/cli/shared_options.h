@@ -18,10 +18,6 @@ struct ScreenSize {
 /// both. `help` texts differ where the programs' defaults do.
 namespace shared_options {
 
-/// The smallest and largest width or height --size takes.
-constexpr int kMinSize = 64;
-constexpr int kMaxSize = 16384;
-
 /// --seed N: any whole number from 0.
 void Seed(OptionParser& parser, std::uint64_t& seed);
 /// --prefs DIR.
@@ -34,14 +30,15 @@ void Input(OptionParser& parser, std::string& path, const std::string& help);
 void Trace(OptionParser& parser, std::string& path);
 /// --no-analytics: no analytics events are sent.
 void NoAnalytics(OptionParser& parser, bool& off, const std::string& help);
-/// --size WxH, each side from kMinSize to kMaxSize; --screen is its former name.
+/// --size WxH, each side from Screen::kMinSide to Screen::kMaxSide; --screen is its former name.
 void Size(OptionParser& parser, std::optional<ScreenSize>& size, const std::string& help);
 
 } // namespace shared_options
 
 /// A whole number from `min` of an option's value; throws UsageError naming `option` otherwise.
 std::uint64_t ParseCount(const std::string& option, const std::string& text, std::uint64_t min = 0);
-/// "WIDTHxHEIGHT" with each side from kMinSize to kMaxSize; throws UsageError naming `option` otherwise.
+/// "WIDTHxHEIGHT" with each side from Screen::kMinSide to Screen::kMaxSide; throws UsageError naming
+/// `option` otherwise.
 ScreenSize ParseSize(const std::string& option, const std::string& text);
 
 } // namespace dw

@@ -54,7 +54,8 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
       textures_(window.Renderer(), options.artFolder, scene.GetLog(), options.artCacheFolder),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
       painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
-      overlay_(window.Renderer(), text_), screenshotFolder_(UserScreenshotFolder()) {
+      overlay_(window.Renderer(), text_), screenshotFolder_(UserScreenshotFolder()),
+      onEvent_(std::move(options.onEvent)) {
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
@@ -136,6 +137,9 @@ void SdlBackend::PollInput(Scene& scene) {
     UpdateScreen(scene);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (onEvent_) {
+            onEvent_(event);
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             UpdateScreen(scene);
         }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct SdlBackendOptions {
     /// Supplies the real local time to Application::formatLocalTime; off keeps
     /// the runtime's fixed time, so fixed-delta runs draw the same pixels every time.
     bool realClock = true;
+    /// Sees every SDL event before the backend reads it (the desktop's gamepads and window state).
+    std::function<void(const SDL_Event&)> onEvent;
 };
 
 /// The windowed backend: SDL events in, the scene's pictures, text, particles
@@ -107,6 +110,7 @@ class SdlBackend : public FrameBackend {
     Vec2 cursorHotSpot_{};
     CursorMode cursorMode_ = CursorMode::Auto;
     SDL_Cursor* cursor_ = nullptr;
+    std::function<void(const SDL_Event&)> onEvent_;
     ScreenshotWriter screenshots_; // last: it finishes its pictures before the rest goes
 };
 

@@ -21,7 +21,10 @@ std::runtime_error NoWindow(const std::string& what) {
 
 } // namespace
 
-SdlWindow::SdlWindow(int width, int height, const char* title) {
+SdlWindow::SdlWindow(int width, int height, const char* title)
+    : SdlWindow(WindowPlacement{width, height, std::nullopt, false}, title) {}
+
+SdlWindow::SdlWindow(const WindowPlacement& wanted, const char* title) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         throw NoWindow(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
     }
@@ -36,8 +39,12 @@ SdlWindow::SdlWindow(int width, int height, const char* title) {
         throw NoWindow("no display could be opened (SDL found only its offscreen driver)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    fitted_ = FitWindow(wanted, UsableDisplays());
+    const int x = fitted_.position ? fitted_.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = fitted_.position ? fitted_.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const Uint32 fullscreen = wanted.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ = SDL_CreateWindow(title, x, y, fitted_.width, fitted_.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         SDL_QuitSubSystem(kSubsystems);
@@ -82,6 +89,18 @@ WindowSize SdlWindow::PixelSize() const {
 
 void SdlWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::vector<WindowRect> SdlWindow::UsableDisplays() {
+    std::vector<WindowRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+        }
+    }
+    return displays;
 }
 
 bool SdlWindow::IsFullscreen() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/sdl/window_fit.h"
+
 #include <SDL.h>
+#include <vector>
 
 namespace dw {
 
@@ -22,6 +25,8 @@ class SdlWindow {
     /// Throws std::runtime_error with the cause and what to do (a display, or `xvfb-run`) on failure.
     explicit SdlWindow(int width = kDefaultWidth, int height = kDefaultHeight,
                        const char* title = "Deepwake");
+    /// Opens the window where `wanted` asks, fitted to the connected displays (see FitWindow).
+    explicit SdlWindow(const WindowPlacement& wanted, const char* title = "Deepwake");
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
     ~SdlWindow();
@@ -34,10 +39,15 @@ class SdlWindow {
     WindowSize PixelSize() const;
     void ToggleFullscreen();
     bool IsFullscreen() const;
+    /// Where the window was opened, and why a wanted place was not used.
+    const FittedWindow& Fitted() const { return fitted_; }
+    /// The usable bounds of every connected display in points, the primary first.
+    static std::vector<WindowRect> UsableDisplays();
 
   private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    FittedWindow fitted_;
 };
 
 } // namespace dw
