@@ -1,6 +1,7 @@
 #include "apps/cli/game_options.h"
 
 #include "apps/sim/input_script.h"
+#include "platform/shown_text.h"
 
 namespace dw {
 
@@ -18,7 +19,7 @@ std::pair<std::string, std::uint64_t> ParsePowerUp(const std::string& option, co
     if (at == std::string::npos || !IsPickupName(name)) {
         throw UsageError(option +
                          " needs NAME@FRAME with NAME ExtraSpeed, Shield, SonicWave or Revive, got '" +
-                         ShownArgument(value) + "'");
+                         ShownText(value) + "'");
     }
     return {name, ParseCount(option, value.substr(at + 1))};
 }

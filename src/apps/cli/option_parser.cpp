@@ -1,5 +1,7 @@
 #include "apps/cli/option_parser.h"
 
+#include "platform/shown_text.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -15,22 +17,6 @@ namespace {
 constexpr std::size_t kHelpColumn = 22;
 
 } // namespace
-
-std::string ShownArgument(const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7e) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 OptionParser::OptionParser(std::string program, std::string summary)
     : program_(std::move(program)), summary_(std::move(summary)) {}
@@ -75,11 +61,11 @@ CommandLineAction OptionParser::Parse(const std::vector<std::string>& args) cons
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
-            throw UsageError("unexpected argument '" + ShownArgument(arg) + "'");
+            throw UsageError("unexpected argument '" + ShownText(arg) + "'");
         }
         const Option* option = Find(arg);
         if (option == nullptr) {
-            throw UsageError("unknown option '" + ShownArgument(arg) + "'");
+            throw UsageError("unknown option '" + ShownText(arg) + "'");
         }
         if (option->valueName.empty()) {
             option->apply(arg, {});

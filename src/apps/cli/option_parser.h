@@ -64,7 +64,4 @@ const char* GameVersion();
 /// "PROGRAM VERSION", the answer to --version.
 std::string VersionLine(const std::string& program);
 
-/// An argument made safe to quote in a message: bytes outside printable ASCII are shown as \xNN.
-std::string ShownArgument(const std::string& text);
-
 } // namespace dw

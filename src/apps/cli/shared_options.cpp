@@ -2,6 +2,7 @@
 
 #include "apps/cli/option_parser.h"
 #include "platform/render.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,12 +11,12 @@ namespace dw {
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text, std::uint64_t min) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        throw UsageError(option + " needs a whole number, got '" + ShownArgument(text) + "'");
+        throw UsageError(option + " needs a whole number, got '" + ShownText(text) + "'");
     }
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
     if (errno == ERANGE) {
-        throw UsageError(option + " value '" + ShownArgument(text) + "' is too large");
+        throw UsageError(option + " value '" + ShownText(text) + "' is too large");
     }
     if (value < min) {
         throw UsageError(option + " must be at least " + std::to_string(min) + ", got '" + text + "'");
@@ -26,8 +27,7 @@ std::uint64_t ParseCount(const std::string& option, const std::string& text, std
 ScreenSize ParseSize(const std::string& option, const std::string& text) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) {
-        throw UsageError(option + " needs WIDTHxHEIGHT, for example 1280x720, got '" + ShownArgument(text) +
-                         "'");
+        throw UsageError(option + " needs WIDTHxHEIGHT, for example 1280x720, got '" + ShownText(text) + "'");
     }
     const std::uint64_t width = ParseCount(option + " width", text.substr(0, x));
     const std::uint64_t height = ParseCount(option + " height", text.substr(x + 1));

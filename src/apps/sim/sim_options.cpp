@@ -2,6 +2,7 @@
 
 #include "apps/cli/option_parser.h"
 #include "apps/cli/shared_options.h"
+#include "platform/shown_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -20,13 +21,12 @@ float ParseDelta(const std::string& option, const std::string& text) {
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
-        throw UsageError(option + " needs a number of seconds, got '" + ShownArgument(text) + "'");
+        throw UsageError(option + " needs a number of seconds, got '" + ShownText(text) + "'");
     }
     // The windowed game never steps more than 1/20 s at once, and the level's seams are laid out for
     // that; a step near 0 would make a run that never ends (the game clock would hardly move).
     if (value < SimOptions::kMinDtSec || value > SimOptions::kMaxDtSec) {
-        throw UsageError(option + " must be between 0.0001 and 0.05 seconds, got '" + ShownArgument(text) +
-                         "'");
+        throw UsageError(option + " must be between 0.0001 and 0.05 seconds, got '" + ShownText(text) + "'");
     }
     return static_cast<float>(value);
 }
@@ -35,7 +35,7 @@ float ParseSkill(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || end == nullptr || *end != '\0' || !(value >= 0.0 && value <= 1.0)) {
-        throw UsageError(option + " needs a number from 0 to 1, got '" + ShownArgument(text) + "'");
+        throw UsageError(option + " needs a number from 0 to 1, got '" + ShownText(text) + "'");
     }
     return static_cast<float>(value);
 }
