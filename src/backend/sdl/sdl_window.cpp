@@ -39,6 +39,12 @@ SdlWindow::SdlWindow(const WindowPlacement& wanted, const char* title) {
         throw NoWindow("no display could be opened (SDL found only its offscreen driver)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // X11 takes the software renderer's frames as they are. Without this SDL would upload each one to
+    // an OpenGL texture first, which on a machine without a graphics card (Mesa's llvmpipe) costs more
+    // than drawing the frame. An SDL_FRAMEBUFFER_ACCELERATION set in the environment still wins.
+    if (driver != nullptr && std::string_view(driver) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     fitted_ = FitWindow(wanted, UsableDisplays());
     const int x = fitted_.position ? fitted_.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = fitted_.position ? fitted_.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
