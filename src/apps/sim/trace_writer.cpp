@@ -36,42 +36,53 @@ template <class Integer> void AppendInteger(std::string& out, Integer value) {
     out.append(buffer, result.ptr);
 }
 
+// A character JSON does not take as it is, escaped.
+void AppendEscaped(std::string& out, char c) {
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        break;
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    default: {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+        out += buffer;
+    }
+    }
+}
+
+// The runs of characters that need no escape (all of most texts) go in whole.
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-                out += buffer;
-            } else {
-                out += c;
-            }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
         }
+        out.append(text.data() + from, i - from);
+        AppendEscaped(out, text[i]);
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
     out += '"';
 }
 
-void AppendKey(std::string& out, const char* key) {
-    out += '"';
-    out += key;
-    out += "\":";
+// The line's fixed text (a key with its quotes and colon, and the comma or brace before it) goes in as
+// one piece of known length: a traced frame is mostly such pieces.
+template <std::size_t N> void AppendText(std::string& out, const char (&text)[N]) {
+    out.append(text, N - 1);
 }
 
 void AppendEvents(std::string& out, const std::vector<GameEvent>* events) {
@@ -79,23 +90,23 @@ void AppendEvents(std::string& out, const std::vector<GameEvent>* events) {
     if (events != nullptr) {
         bool first = true;
         for (const GameEvent& event : *events) {
-            out += first ? "{" : ",{";
+            if (first) {
+                AppendText(out, "{\"ev\":");
+            } else {
+                AppendText(out, ",{\"ev\":");
+            }
             first = false;
-            AppendKey(out, "ev");
             AppendString(out, event.ev);
             if (!event.tag.empty()) {
-                out += ',';
-                AppendKey(out, "tag");
+                AppendText(out, ",\"tag\":");
                 AppendString(out, event.tag);
             }
             if (!event.name.empty()) {
-                out += ',';
-                AppendKey(out, "name");
+                AppendText(out, ",\"name\":");
                 AppendString(out, event.name);
             }
             if (event.value != 0.0) {
-                out += ',';
-                AppendKey(out, "value");
+                AppendText(out, ",\"value\":");
                 AppendNumber(out, event.value, 9);
             }
             out += '}';
@@ -107,11 +118,13 @@ void AppendEvents(std::string& out, const std::vector<GameEvent>* events) {
 void AppendLog(std::string& out, const LogLine* begin, const LogLine* end) {
     out += '[';
     for (const LogLine* line = begin; line != nullptr && line != end; ++line) {
-        out += line == begin ? "{" : ",{";
-        AppendKey(out, "level");
+        if (line == begin) {
+            AppendText(out, "{\"level\":");
+        } else {
+            AppendText(out, ",{\"level\":");
+        }
         AppendString(out, LogLevelName(line->level));
-        out += ',';
-        AppendKey(out, "text");
+        AppendText(out, ",\"text\":");
         AppendString(out, line->text);
         out += '}';
     }
@@ -186,58 +199,39 @@ std::string TraceWriter::FormatLine(const TraceFrame& frame) {
 }
 
 void TraceWriter::AppendLine(std::string& out, const TraceFrame& frame) {
-    out += '{';
-    AppendKey(out, "frame");
+    AppendText(out, "{\"frame\":");
     AppendInteger(out, frame.frame);
-    out += ',';
-    AppendKey(out, "t");
+    AppendText(out, ",\"t\":");
     AppendNumber(out, frame.t, 12);
-    out += ',';
-    AppendKey(out, "dt");
+    AppendText(out, ",\"dt\":");
     AppendFloat(out, frame.dt);
-    out += ',';
-    AppendKey(out, "state");
+    AppendText(out, ",\"state\":");
     AppendString(out, frame.state);
-    out += ',';
-    AppendKey(out, "distance");
+    AppendText(out, ",\"distance\":");
     AppendFloat(out, frame.distance);
-    out += ',';
-    AppendKey(out, "scrollSpeed");
+    AppendText(out, ",\"scrollSpeed\":");
     AppendFloat(out, frame.scrollSpeed);
-    out += ',';
-    AppendKey(out, "sub");
-    out += '{';
-    AppendKey(out, "x");
+    AppendText(out, ",\"sub\":{\"x\":");
     AppendFloat(out, frame.subX);
-    out += ',';
-    AppendKey(out, "y");
+    AppendText(out, ",\"y\":");
     AppendFloat(out, frame.subY);
-    out += ',';
-    AppendKey(out, "rot");
+    AppendText(out, ",\"rot\":");
     AppendFloat(out, frame.subRot);
-    out += ',';
-    AppendKey(out, "shield");
+    AppendText(out, ",\"shield\":");
     out += frame.subShield ? "true" : "false";
-    out += ',';
-    AppendKey(out, "extraSpeed");
+    AppendText(out, ",\"extraSpeed\":");
     out += frame.subExtraSpeed ? "true" : "false";
-    out += ',';
-    AppendKey(out, "crashed");
+    AppendText(out, ",\"crashed\":");
     out += frame.subCrashed ? "true" : "false";
-    out += "},";
-    AppendKey(out, "coinsRun");
+    AppendText(out, "},\"coinsRun\":");
     AppendInteger(out, frame.coinsRun);
-    out += ',';
-    AppendKey(out, "coins");
+    AppendText(out, ",\"coins\":");
     AppendInteger(out, frame.coins);
-    out += ',';
-    AppendKey(out, "activeElements");
+    AppendText(out, ",\"activeElements\":");
     AppendInteger(out, frame.activeElements);
-    out += ',';
-    AppendKey(out, "events");
+    AppendText(out, ",\"events\":");
     AppendEvents(out, frame.events);
-    out += ',';
-    AppendKey(out, "log");
+    AppendText(out, ",\"log\":");
     AppendLog(out, frame.logBegin, frame.logEnd);
     out += '}';
 }
