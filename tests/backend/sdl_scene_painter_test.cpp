@@ -165,6 +165,65 @@ TEST_F(SdlScenePainterTest, TilingAndOffsetRepeatTheTextureAcrossTheQuad) {
     }
 }
 
+TEST_F(SdlScenePainterTest, UprightArtIsCopiedUnscaledFromItsSecondFrameWithTheSamePicture) {
+    // Under the software renderer (as in these tests) art whose size held for two frames is copied
+    // from a raster of exactly its size, its tint baked in; the first frame draws it scaled.
+    WriteArt("block", kWhiteSquareSvg);
+    WriteArt("halves", kHalvesSvg);
+    Renderer& tinted = Quad("Tinted", {-5.0f, 2.5f, 0.0f}, {2.0f, 2.0f}, Color{0, 0, 1, 1}); // 52..88 across
+    tinted.texture = "block";
+    // 7.5 x 2 units, pixels 97..232 across and 108..144 down: two repeats of 67.5 pixels, shifted left
+    // by a quarter repeat, so a part repeat, a whole one and a part one.
+    Renderer& strip = Quad("Strip", {0.25f, -2.0f, 0.0f}, {7.5f, 2.0f}, Color{});
+    strip.texture = "halves";
+    strip.textureTiling = {2.0f, 1.0f};
+    strip.textureOffset = {0.25f, 0.0f};
+    const struct {
+        int x;
+        int y;
+        std::uint32_t colour;
+    } kProbes[] = {{70, 45, kBlue},    {48, 45, kBlack},    {105, 126, kBlue}, {130, 126, kYellow},
+                   {164, 126, kBlue},  {198, 126, kYellow}, {224, 126, kBlue}, {94, 126, kBlack},
+                   {236, 126, kBlack}, {164, 104, kBlack},  {164, 148, kBlack}};
+    double firstPixels = 0.0;
+    for (const std::size_t copies : {0u, 4u}) {
+        SCOPED_TRACE(copies);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_EQ(backend->Painter().Blits(), copies);
+        for (const auto& probe : kProbes) {
+            SCOPED_TRACE(testing::Message() << probe.x << "," << probe.y);
+            EXPECT_EQ(Pixel(probe.x, probe.y), probe.colour);
+        }
+        // Copied repeats meet exactly. (SDL's own software path truncates each part's edges, and can
+        // leave a column open between repeats in the first frame.)
+        for (int x = 99; copies > 0 && x <= 229; ++x) {
+            ASSERT_NE(Pixel(x, 126), kBlack) << "a gap between repeats at x " << x;
+        }
+        if (copies == 0) {
+            firstPixels = backend->Painter().PaintedPixels();
+        }
+    }
+    EXPECT_NEAR(backend->Painter().PaintedPixels(), firstPixels, 0.02 * firstPixels);
+}
+
+TEST_F(SdlScenePainterTest, ArtWhoseSizeChangesEveryFrameStaysScaledAndIsNotRasterisedEachFrame) {
+    WriteArt("block", kWhiteSquareSvg);
+    Renderer& growing = Quad("Growing", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, Color{0, 0, 1, 1});
+    growing.texture = "block";
+    for (int frame = 0; frame < 4; ++frame) {
+        growing.size = {2.0f + 0.25f * static_cast<float>(frame), 2.0f};
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_EQ(backend->Painter().Blits(), 0u);
+        EXPECT_EQ(Pixel(160, 90), kBlue);
+    }
+    growing.size = {3.0f, 2.0f};
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(backend->Painter().Blits(), 1u) << "a size that holds is copied from its second frame";
+    EXPECT_EQ(Pixel(160 + 25, 90), kBlue);
+    EXPECT_EQ(Pixel(160 + 29, 90), kBlack);
+}
+
 TEST_F(SdlScenePainterTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
     SceneObject& object = scene->CreateObject("Burst");
     auto& emitter = object.AddComponent<ParticleEmitter>();

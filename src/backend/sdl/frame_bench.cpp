@@ -122,6 +122,7 @@ bool FrameBench::Run(std::uint64_t frames, const std::function<bool()>& gameFram
             sumDrawables_ += static_cast<double>(painter_.PaintedCount());
             sumPixels_ += painter_.PaintedPixels();
             sumCalls_ += static_cast<double>(painter_.GeometryCalls());
+            sumBlits_ += static_cast<double>(painter_.Blits());
         }
         done += block;
         const double measured = static_cast<double>(gameMs_.size());
@@ -149,9 +150,10 @@ bool FrameBench::Run(std::uint64_t frames, const std::function<bool()>& gameFram
                  info.name != nullptr ? info.name : "?");
     std::fprintf(out,
                  "  game:      median %.2f ms, p99 %.2f ms; %.1f drawables, %.2f Mpx painted (%.2f screens), "
-                 "%.1f geometry calls a frame\n",
+                 "%.1f geometry calls and %.1f copies a frame\n",
                  gameMedian, gameP99, sumDrawables_ / measured, pixels / 1e6,
-                 pixels / (static_cast<double>(width) * static_cast<double>(height)), sumCalls_ / measured);
+                 pixels / (static_cast<double>(width) * static_cast<double>(height)), sumCalls_ / measured,
+                 sumBlits_ / measured);
     std::fprintf(out, "  bare loop: median %.2f ms, p99 %.2f ms; as many sprites over as many pixels\n",
                  bareMedian, bareP99);
     std::fprintf(out, "  game / bare loop: %.2fx median, %.2fx p99\n", gameMedian / bareMedian,

@@ -46,6 +46,7 @@ class FrameBench {
     double sumDrawables_ = 0.0;
     double sumPixels_ = 0.0;
     double sumCalls_ = 0.0;
+    double sumBlits_ = 0.0;
 };
 
 } // namespace dw

@@ -47,6 +47,8 @@ ScenePainter::ScenePainter(SDL_Renderer& renderer, TextureCache& textures, TextP
     : renderer_(renderer), textures_(textures), text_(text) {
     vertices_.reserve(4096);
     indices_.reserve(8192);
+    SDL_RendererInfo info{};
+    blitUpright_ = SDL_GetRendererInfo(&renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void ScenePainter::Paint(Scene& scene) {
@@ -58,6 +60,8 @@ void ScenePainter::Paint(Scene& scene) {
     painted_ = 0;
     paintedPixels_ = 0.0;
     geometryCalls_ = 0;
+    blits_ = 0;
+    textures_.BeginFrame();
 
     const SDL_Color background = ToSdl(camera.background);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
@@ -130,6 +134,9 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
         return;
     }
     UseTexture(texture);
+    // Upright and not mirrored: each part can be an unscaled copy.
+    const bool blit = blitUpright_ && s == 0.0f && axisX.x > 0.0f && axisY.y < 0.0f;
+    const Vec2 cellPixels{axisX.x / tilingX, -axisY.y / tilingY};
     // The quad shows texture coordinates offset..offset+tiling (v counted
     // upwards); each whole repeat it crosses is one part of the quad.
     const float u0 = WrappedOffset(renderer.textureOffset.x);
@@ -149,10 +156,18 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
             if (ub - ua < 1e-6f) {
                 continue;
             }
-            AddQuadPart(centre, axisX, axisY, (ua - u0) / tilingX - 0.5f, (ub - u0) / tilingX - 0.5f,
-                        (va - v0) / tilingY - 0.5f, (vb - v0) / tilingY - 0.5f,
-                        {ua - static_cast<float>(cellU), 1.0f - (vb - static_cast<float>(cellV))},
-                        {ub - static_cast<float>(cellU), 1.0f - (va - static_cast<float>(cellV))}, color);
+            const float x0 = (ua - u0) / tilingX - 0.5f;
+            const float x1 = (ub - u0) / tilingX - 0.5f;
+            const float y0 = (va - v0) / tilingY - 0.5f;
+            const float y1 = (vb - v0) / tilingY - 0.5f;
+            const SDL_FPoint uvTopLeft{ua - static_cast<float>(cellU),
+                                       1.0f - (vb - static_cast<float>(cellV))};
+            const SDL_FPoint uvBottomRight{ub - static_cast<float>(cellU),
+                                           1.0f - (va - static_cast<float>(cellV))};
+            if (!blit || !BlitQuadPart(art, centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight,
+                                       cellPixels, color)) {
+                AddQuadPart(centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight, color);
+            }
         }
     }
 }
@@ -231,6 +246,61 @@ void ScenePainter::AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, fl
                              {vertices_[base + 3].position.x, vertices_[base + 3].position.y}};
     const float area = std::fabs(axisX.x * axisY.y - axisX.y * axisY.x) * (x1 - x0) * (y1 - y0);
     CountPixels(area, corners, 4);
+}
+
+namespace {
+
+// The whole pixels [first, first + size) that the span [from, to] of the screen covers, and the part
+// [offset, offset + size) of a raster of `rasterSize` they show when the span shows the share
+// [share0, share1] of it. A whole repeat (share 0 to 1) gets a raster of its own rounded size, so
+// neighbouring repeats meet without a gap. False when the raster cannot hold the span.
+bool SnapSpan(float from, float to, float share0, float share1, float cellSize, int& first, int& size,
+              int& offset, int& rasterSize) {
+    first = static_cast<int>(std::lround(from));
+    size = static_cast<int>(std::lround(to)) - first;
+    const bool whole = share0 <= 0.0f && share1 >= 1.0f;
+    rasterSize = whole ? size : static_cast<int>(std::lround(cellSize));
+    if (size < 0 || size > rasterSize) {
+        return false;
+    }
+    offset = whole ? 0 : std::clamp(static_cast<int>(std::lround(share0 * cellSize)), 0, rasterSize - size);
+    return true;
+}
+
+} // namespace
+
+bool ScenePainter::BlitQuadPart(const std::string& art, Vec2 centre, Vec2 axisX, Vec2 axisY, float x0,
+                                float x1, float y0, float y1, SDL_FPoint uv0, SDL_FPoint uv1, Vec2 cellPixels,
+                                SDL_Color color) {
+    // Local y grows upwards and pixel y downwards: y1 is the top edge.
+    SDL_Rect to{};
+    SDL_Rect from{};
+    int rasterWidth = 0;
+    int rasterHeight = 0;
+    if (!SnapSpan(centre.x + axisX.x * x0, centre.x + axisX.x * x1, uv0.x, uv1.x, cellPixels.x, to.x, to.w,
+                  from.x, rasterWidth) ||
+        !SnapSpan(centre.y + axisY.y * y1, centre.y + axisY.y * y0, uv0.y, uv1.y, cellPixels.y, to.y, to.h,
+                  from.y, rasterHeight)) {
+        return false;
+    }
+    if (to.w == 0 || to.h == 0) {
+        return true; // less than half a pixel: nothing to copy
+    }
+    // The colour is in the raster; only a translucent sprite's alpha is applied as it is drawn.
+    SDL_Texture* texture = textures_.GetExact(art, rasterWidth, rasterHeight, color);
+    if (texture == nullptr) {
+        return false;
+    }
+    from.w = to.w;
+    from.h = to.h;
+    Flush(); // what came before lies under it
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopy(&renderer_, texture, &from, &to);
+    ++blits_;
+    const Vec2 corners[2] = {{static_cast<float>(to.x), static_cast<float>(to.y)},
+                             {static_cast<float>(to.x + to.w), static_cast<float>(to.y + to.h)}};
+    CountPixels(static_cast<float>(to.w) * static_cast<float>(to.h), corners, 2);
+    return true;
 }
 
 void ScenePainter::CountPixels(float area, const Vec2* corners, int count) {

@@ -5,6 +5,7 @@
 #include "platform/math.h"
 
 #include <SDL.h>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -19,7 +20,10 @@ class TextureCache;
 /// Paints a scene's render state with an SDL renderer: the camera's
 /// background, then every drawable in DrawList order. Quads, ellipses, text
 /// and particle dots all become triangles; consecutive ones that share a
-/// texture (or have none) go to the renderer in one call.
+/// texture (or have none) go to the renderer in one call. With SDL's software
+/// renderer, upright art is copied instead, unscaled, from rasters of the
+/// exact pixel size it covers: that renderer scales a texture a pixel at a
+/// time, through a temporary surface, and costs several times an unscaled copy.
 class ScenePainter {
   public:
     static constexpr int kMaxTilesPerAxis = 64;
@@ -37,6 +41,8 @@ class ScenePainter {
     double PaintedPixels() const { return paintedPixels_; }
     /// Geometry calls the last frame sent to the renderer.
     std::size_t GeometryCalls() const { return geometryCalls_; }
+    /// Unscaled copies of upright art the last frame sent to the renderer (software renderer only).
+    std::size_t Blits() const { return blits_; }
 
   private:
     void PaintSprite(const Renderer& renderer);
@@ -45,6 +51,12 @@ class ScenePainter {
     /// Adds the part [x0,x1]x[y0,y1] of the unit quad (centred, local units) with texture coordinates.
     void AddQuadPart(Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1, float y0, float y1,
                      SDL_FPoint uv0, SDL_FPoint uv1, SDL_Color color);
+    /// One cell part of an upright sprite as an unscaled copy: the part [x0,x1]x[y0,y1] of the quad
+    /// (as AddQuadPart takes it) shows the part [uv0,uv1] of one repeat of the art, a repeat being
+    /// `cellPixels` on the screen. False when it cannot be copied so (no exact raster yet): the caller
+    /// adds the part as geometry.
+    bool BlitQuadPart(const std::string& art, Vec2 centre, Vec2 axisX, Vec2 axisY, float x0, float x1,
+                      float y0, float y1, SDL_FPoint uv0, SDL_FPoint uv1, Vec2 cellPixels, SDL_Color color);
     void AddEllipse(Vec2 centre, Vec2 axisX, Vec2 axisY, SDL_Color color);
     /// Makes `texture` the current batch's texture, sending the batch first when it changes.
     void UseTexture(SDL_Texture* texture);
@@ -66,6 +78,8 @@ class ScenePainter {
     std::size_t painted_ = 0;
     double paintedPixels_ = 0.0;
     std::size_t geometryCalls_ = 0;
+    std::size_t blits_ = 0;
+    bool blitUpright_ = false; // the renderer is SDL's software one
 };
 
 } // namespace dw

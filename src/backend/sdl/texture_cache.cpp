@@ -26,6 +26,43 @@ SDL_Surface* LoadSvg(const std::string& svg, int width, int height) {
     return surface;
 }
 
+// `surface` (freed here) as a surface of exactly `width` x `height`: SDL_image keeps the art's
+// proportions, so a raster for a quad of other proportions is stretched to it once, here, rather than
+// each time it is drawn. nullptr when `surface` is.
+SDL_Surface* ExactSize(SDL_Surface* surface, int width, int height) {
+    if (surface == nullptr || (surface->w == width && surface->h == height)) {
+        return surface;
+    }
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+    if (exact != nullptr && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    SDL_FreeSurface(surface);
+    return exact;
+}
+
+// Multiplies the colours of `surface` by `tint` (0xRRGGBB) as SDL's colour modulation does when it
+// draws (each channel times the tint's, over 255), so that drawing the result unmodulated gives the
+// same pixels.
+void Multiply(SDL_Surface& surface, std::uint32_t tint) {
+    const Uint8 by[3] = {static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                         static_cast<Uint8>(tint)};
+    SDL_LockSurface(&surface);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            Uint8 rgba[4];
+            SDL_GetRGBA(row[x], surface.format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+            for (int c = 0; c < 3; ++c) {
+                rgba[c] = static_cast<Uint8>(rgba[c] * by[c] / 255);
+            }
+            row[x] = SDL_MapRGBA(surface.format, rgba[0], rgba[1], rgba[2], rgba[3]);
+        }
+    }
+    SDL_UnlockSurface(&surface);
+}
+
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer& renderer, std::string artFolder, Log& log, std::string cacheFolder)
@@ -81,24 +118,45 @@ const TextureCache::Art* TextureCache::FindArt(std::string_view name, std::size_
     return arts_.back().loaded ? &arts_.back() : nullptr;
 }
 
-SDL_Texture* TextureCache::Rasterise(const Art& art, int step) {
-    const double scale = std::exp2(static_cast<double>(step) / 4.0);
-    const int width = std::clamp(static_cast<int>(std::lround(art.width * scale)), 1, kMaxRasterPixels);
-    const int height = std::clamp(static_cast<int>(std::lround(art.height * scale)), 1, kMaxRasterPixels);
+SDL_Texture* TextureCache::Find(std::size_t art, int width, int height, std::uint32_t tint) {
+    ++useCount_;
+    for (Raster& raster : rasters_) {
+        if (raster.art == art && raster.width == width && raster.height == height && raster.tint == tint) {
+            raster.lastUse = useCount_;
+            return raster.texture;
+        }
+    }
+    return nullptr;
+}
+
+SDL_Texture* TextureCache::Add(std::size_t artIndex, const Art& art, int width, int height,
+                               std::uint32_t tint) {
     SDL_Surface* surface = disk_.Load(art.name, art.hash, width, height);
     if (surface == nullptr) {
-        surface = LoadSvg(art.svg, width, height);
+        surface = ExactSize(LoadSvg(art.svg, width, height), width, height);
         if (surface == nullptr) {
             return nullptr;
         }
         disk_.Store(art.name, art.hash, *surface);
     }
+    if (tint != kNoTint) {
+        Multiply(*surface, tint);
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(&renderer_, surface);
     SDL_FreeSurface(surface);
-    if (texture != nullptr) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (texture == nullptr) {
+        return nullptr;
     }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (rasters_.size() >= kMaxRasters) {
+        auto oldest =
+            std::min_element(rasters_.begin(), rasters_.end(),
+                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
+        SDL_DestroyTexture(oldest->texture);
+        rasters_.erase(oldest);
+    }
+    rasters_.push_back(Raster{artIndex, width, height, tint, texture, useCount_});
     return texture;
 }
 
@@ -118,26 +176,44 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
     const int step = need > 0.0 && std::isfinite(need)
                          ? std::clamp(static_cast<int>(std::ceil(4.0 * std::log2(need))), kMinStep, kMaxStep)
                          : kMinStep;
-    ++useCount_;
-    for (Raster& raster : rasters_) {
-        if (raster.art == artIndex && raster.step == step) {
-            raster.lastUse = useCount_;
-            return raster.texture;
-        }
-    }
-    SDL_Texture* texture = Rasterise(*art, step);
-    if (texture == nullptr) {
+    // Rasters are made at a quarter-octave step of the natural size, the art's own proportions kept.
+    const double scale = std::exp2(static_cast<double>(step) / 4.0);
+    const int width = std::clamp(static_cast<int>(std::lround(art->width * scale)), 1, kMaxRasterPixels);
+    const int height = std::clamp(static_cast<int>(std::lround(art->height * scale)), 1, kMaxRasterPixels);
+    SDL_Texture* texture = Find(artIndex, width, height, kNoTint);
+    return texture != nullptr ? texture : Add(artIndex, *art, width, height, kNoTint);
+}
+
+SDL_Texture* TextureCache::GetExact(std::string_view name, int width, int height, SDL_Color tint) {
+    std::size_t artIndex = 0;
+    const Art* art = FindArt(name, artIndex);
+    if (art == nullptr || width < 1 || height < 1 || width > kMaxRasterPixels || height > kMaxRasterPixels) {
         return nullptr;
     }
-    if (rasters_.size() >= kMaxRasters) {
-        auto oldest =
-            std::min_element(rasters_.begin(), rasters_.end(),
-                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
-        SDL_DestroyTexture(oldest->texture);
-        rasters_.erase(oldest);
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
+    SDL_Texture* texture = Find(artIndex, width, height, rgb);
+    if (texture != nullptr || !WantedBefore(artIndex, width, height, rgb)) {
+        return texture;
     }
-    rasters_.push_back(Raster{artIndex, step, texture, useCount_});
-    return texture;
+    return Add(artIndex, *art, width, height, rgb);
+}
+
+bool TextureCache::WantedBefore(std::size_t art, int width, int height, std::uint32_t tint) {
+    // Sizes not asked for since the frame before last are forgotten, so the list stays as short as
+    // what one frame draws.
+    wanted_.erase(std::remove_if(wanted_.begin(), wanted_.end(),
+                                 [this](const Wanted& wanted) { return wanted.frame + 1 < frame_; }),
+                  wanted_.end());
+    for (Wanted& wanted : wanted_) {
+        if (wanted.art == art && wanted.width == width && wanted.height == height && wanted.tint == tint) {
+            const bool before = wanted.frame + 1 == frame_;
+            wanted.frame = frame_;
+            return before;
+        }
+    }
+    wanted_.push_back(Wanted{art, width, height, tint, frame_});
+    return false;
 }
 
 } // namespace dw

@@ -2,14 +2,11 @@
 
 #include "backend/sdl/raster_cache.h"
 
+#include <SDL.h>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace dw {
 
@@ -36,6 +33,15 @@ class TextureCache {
     /// nullptr when the file is missing or cannot be read; that logs one warning per name.
     SDL_Texture* Get(std::string_view name, float pixelWidth, float pixelHeight);
 
+    /// Starts a frame for GetExact.
+    void BeginFrame() { ++frame_; }
+    /// The art `name` rasterised at exactly `width` x `height` pixels, its colours multiplied by
+    /// `tint`'s (its alpha is left to the caller), to be drawn without scaling or colour modulation:
+    /// the software renderer scales and modulates a pixel at a time. A size and tint is rasterised once
+    /// it is asked for in two frames in a row; until then (the first frame it is seen, or while an
+    /// animation changes it every frame) this gives nullptr and the caller draws Get's raster instead.
+    SDL_Texture* GetExact(std::string_view name, int width, int height, SDL_Color tint);
+
     /// The art `name` rasterised to fit a square of `pixels`, as a surface the caller frees
     /// (for the mouse cursor); nullptr when it cannot be loaded.
     SDL_Surface* RasteriseSurface(std::string_view name, int pixels);
@@ -53,12 +59,28 @@ class TextureCache {
     };
     struct Raster {
         std::size_t art;
-        int step; // raster scale = 2^(step/4) of the natural size
+        int width;
+        int height;
+        std::uint32_t tint; // 0xRRGGBB its colours were multiplied by; kNoTint for none
         SDL_Texture* texture;
         std::uint64_t lastUse;
     };
+    /// An exact size asked for, not rasterised yet, and the last frame it was asked in.
+    struct Wanted {
+        std::size_t art;
+        int width;
+        int height;
+        std::uint32_t tint;
+        std::uint64_t frame;
+    };
     const Art* FindArt(std::string_view name, std::size_t& index);
-    SDL_Texture* Rasterise(const Art& art, int step);
+    static constexpr std::uint32_t kNoTint = 0xFFFFFF;
+    SDL_Texture* Find(std::size_t art, int width, int height, std::uint32_t tint);
+    /// Rasterises `art` at `width` x `height` (or takes it from the disk cache, which keeps untinted
+    /// rasters), multiplies its colours by `tint` and keeps it.
+    SDL_Texture* Add(std::size_t artIndex, const Art& art, int width, int height, std::uint32_t tint);
+    /// True when this raster of `art` was asked for in the frame before this one.
+    bool WantedBefore(std::size_t art, int width, int height, std::uint32_t tint);
 
     SDL_Renderer& renderer_;
     std::string artFolder_;
@@ -66,7 +88,9 @@ class TextureCache {
     RasterCache disk_;
     std::vector<Art> arts_;
     std::vector<Raster> rasters_;
+    std::vector<Wanted> wanted_;
     std::uint64_t useCount_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace dw
