@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace dw {
 
@@ -66,8 +68,22 @@ TextPainter::~TextPainter() {
 }
 
 bool TextPainter::Open(const std::string& file) {
-    font_ = TTF_OpenFont(file.c_str(), kMeasurePoints);
+    // FreeType reads a font from a file in small pieces, each a seek and a read (some seven thousand
+    // calls to draw the first menu): read from memory it makes none. The font reads from fontBytes_
+    // for as long as it is open.
+    std::ifstream in(file, std::ios::binary);
+    fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    SDL_RWops* memory = in.bad() || fontBytes_.empty()
+                            ? nullptr
+                            : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    if (memory == nullptr) {
+        SDL_SetError("the file is missing, empty or unreadable");
+        fontBytes_.clear();
+        return false;
+    }
+    font_ = TTF_OpenFontRW(memory, 1, kMeasurePoints);
     if (font_ == nullptr) {
+        fontBytes_.clear();
         return false;
     }
     const int lineSkip = TTF_FontLineSkip(font_);

@@ -48,6 +48,7 @@ class TextPainter {
 
     SDL_Renderer& renderer_;
     Log& log_;
+    std::string fontBytes_; // the font file, which font_ reads from
     TTF_Font* font_ = nullptr;
     bool ttfStarted_ = false;
     float pointsPerLinePixel_ = 1.0f;
