@@ -224,6 +224,25 @@ TEST_F(SdlScenePainterTest, ArtWhoseSizeChangesEveryFrameStaysScaledAndIsNotRast
     EXPECT_EQ(Pixel(160 + 29, 90), kBlack);
 }
 
+TEST_F(SdlScenePainterTest, ExactRastersKeptOnDiskAreCopiedFromTheFirstFrameOfTheNextStart) {
+    WriteArt("block", kWhiteSquareSvg);
+    Quad("Tinted", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, Color{0, 0, 1, 1}).texture = "block";
+    SdlBackendOptions options;
+    options.artCacheFolder = (folder / "cache").string();
+    for (const std::size_t firstFrameCopies : {0u, 1u}) {
+        SCOPED_TRACE(firstFrameCopies);
+        runtime.reset();
+        backend.reset();
+        StartBackend(options);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_EQ(backend->Painter().Blits(), firstFrameCopies);
+        EXPECT_EQ(Pixel(160, 90), kBlue);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_EQ(backend->Painter().Blits(), 1u);
+        EXPECT_EQ(Pixel(160, 90), kBlue);
+    }
+}
+
 TEST_F(SdlScenePainterTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
     SceneObject& object = scene->CreateObject("Burst");
     auto& emitter = object.AddComponent<ParticleEmitter>();

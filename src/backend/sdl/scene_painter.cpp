@@ -115,16 +115,22 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
     const std::string& art = sprite != nullptr && !sprite->sprite.empty() ? sprite->sprite : renderer.texture;
     const float tilingX = UsableTiling(renderer.textureTiling.x);
     const float tilingY = UsableTiling(renderer.textureTiling.y);
-    // The raster is made even for art faded out, so that fading it in later does not wait for it.
-    SDL_Texture* texture =
-        art.empty() ? nullptr
-                    : textures_.Get(art, std::fabs(width) * ppu / tilingX, std::fabs(height) * ppu / tilingY);
     const SDL_Color color = ToSdl(renderer.color);
+    // Upright and not mirrored: with the software renderer each part can be an unscaled copy, and the
+    // scaled raster is made only for a part that cannot.
+    const bool blit = blitUpright_ && s == 0.0f && axisX.x > 0.0f && axisY.y < 0.0f;
+    const auto scaledRaster = [&] {
+        return textures_.Get(art, std::fabs(width) * ppu / tilingX, std::fabs(height) * ppu / tilingY);
+    };
+    // The raster is made even for art faded out, so that fading it in later does not wait for it.
+    SDL_Texture* texture = art.empty() || (blit && color.a != 0) ? nullptr : scaledRaster();
+    const bool textured =
+        texture != nullptr || (blit && !art.empty() && color.a != 0 && textures_.HasArt(art));
     if (color.a == 0) {
         return; // blends to nothing: the pixels stay as they are, and a screen's worth of fill is saved
     }
     ++painted_;
-    if (texture == nullptr) {
+    if (!textured) {
         UseTexture(nullptr);
         if (renderer.shape == Shape::Ellipse) {
             AddEllipse(centre, axisX * 0.5f, axisY * 0.5f, color);
@@ -133,9 +139,6 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
         }
         return;
     }
-    UseTexture(texture);
-    // Upright and not mirrored: each part can be an unscaled copy.
-    const bool blit = blitUpright_ && s == 0.0f && axisX.x > 0.0f && axisY.y < 0.0f;
     const Vec2 cellPixels{axisX.x / tilingX, -axisY.y / tilingY};
     // The quad shows texture coordinates offset..offset+tiling (v counted
     // upwards); each whole repeat it crosses is one part of the quad.
@@ -164,10 +167,15 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
                                        1.0f - (vb - static_cast<float>(cellV))};
             const SDL_FPoint uvBottomRight{ub - static_cast<float>(cellU),
                                            1.0f - (va - static_cast<float>(cellV))};
-            if (!blit || !BlitQuadPart(art, centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight,
-                                       cellPixels, color)) {
-                AddQuadPart(centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight, color);
+            if (blit && BlitQuadPart(art, centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight,
+                                     cellPixels, color)) {
+                continue;
             }
+            if (texture == nullptr && (texture = scaledRaster()) == nullptr) {
+                return; // the art could not be rasterised at this size
+            }
+            UseTexture(texture);
+            AddQuadPart(centre, axisX, axisY, x0, x1, y0, y1, uvTopLeft, uvBottomRight, color);
         }
     }
 }

@@ -130,8 +130,8 @@ SDL_Texture* TextureCache::Find(std::size_t art, int width, int height, std::uin
 }
 
 SDL_Texture* TextureCache::Add(std::size_t artIndex, const Art& art, int width, int height,
-                               std::uint32_t tint) {
-    SDL_Surface* surface = disk_.Load(art.name, art.hash, width, height);
+                               std::uint32_t tint, SDL_Surface* loaded) {
+    SDL_Surface* surface = loaded != nullptr ? loaded : disk_.Load(art.name, art.hash, width, height);
     if (surface == nullptr) {
         surface = ExactSize(LoadSvg(art.svg, width, height), width, height);
         if (surface == nullptr) {
@@ -184,6 +184,11 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
     return texture != nullptr ? texture : Add(artIndex, *art, width, height, kNoTint);
 }
 
+bool TextureCache::HasArt(std::string_view name) {
+    std::size_t artIndex = 0;
+    return FindArt(name, artIndex) != nullptr;
+}
+
 SDL_Texture* TextureCache::GetExact(std::string_view name, int width, int height, SDL_Color tint) {
     std::size_t artIndex = 0;
     const Art* art = FindArt(name, artIndex);
@@ -193,10 +198,15 @@ SDL_Texture* TextureCache::GetExact(std::string_view name, int width, int height
     const std::uint32_t rgb =
         static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
     SDL_Texture* texture = Find(artIndex, width, height, rgb);
-    if (texture != nullptr || !WantedBefore(artIndex, width, height, rgb)) {
+    if (texture != nullptr) {
         return texture;
     }
-    return Add(artIndex, *art, width, height, rgb);
+    // A size an earlier start kept on disk is taken at once: the first frame needs no scaling either.
+    SDL_Surface* kept = disk_.Load(art->name, art->hash, width, height);
+    if (kept == nullptr && !WantedBefore(artIndex, width, height, rgb)) {
+        return nullptr;
+    }
+    return Add(artIndex, *art, width, height, rgb, kept);
 }
 
 bool TextureCache::WantedBefore(std::size_t art, int width, int height, std::uint32_t tint) {

@@ -33,6 +33,8 @@ class TextureCache {
     /// nullptr when the file is missing or cannot be read; that logs one warning per name.
     SDL_Texture* Get(std::string_view name, float pixelWidth, float pixelHeight);
 
+    /// True when the art `name` can be drawn (its file is an SVG image); false logs as Get does.
+    bool HasArt(std::string_view name);
     /// Starts a frame for GetExact.
     void BeginFrame() { ++frame_; }
     /// The art `name` rasterised at exactly `width` x `height` pixels, its colours multiplied by
@@ -40,6 +42,7 @@ class TextureCache {
     /// the software renderer scales and modulates a pixel at a time. A size and tint is rasterised once
     /// it is asked for in two frames in a row; until then (the first frame it is seen, or while an
     /// animation changes it every frame) this gives nullptr and the caller draws Get's raster instead.
+    /// A raster the disk cache kept from an earlier start is taken at once.
     SDL_Texture* GetExact(std::string_view name, int width, int height, SDL_Color tint);
 
     /// The art `name` rasterised to fit a square of `pixels`, as a surface the caller frees
@@ -77,8 +80,10 @@ class TextureCache {
     static constexpr std::uint32_t kNoTint = 0xFFFFFF;
     SDL_Texture* Find(std::size_t art, int width, int height, std::uint32_t tint);
     /// Rasterises `art` at `width` x `height` (or takes it from the disk cache, which keeps untinted
-    /// rasters), multiplies its colours by `tint` and keeps it.
-    SDL_Texture* Add(std::size_t artIndex, const Art& art, int width, int height, std::uint32_t tint);
+    /// rasters, unless `loaded` is that raster already, which it frees), multiplies its colours by
+    /// `tint` and keeps it.
+    SDL_Texture* Add(std::size_t artIndex, const Art& art, int width, int height, std::uint32_t tint,
+                     SDL_Surface* loaded = nullptr);
     /// True when this raster of `art` was asked for in the frame before this one.
     bool WantedBefore(std::size_t art, int width, int height, std::uint32_t tint);
 
