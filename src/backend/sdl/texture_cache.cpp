@@ -48,16 +48,23 @@ SDL_Surface* ExactSize(SDL_Surface* surface, int width, int height) {
 void Multiply(SDL_Surface& surface, std::uint32_t tint) {
     const Uint8 by[3] = {static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
                          static_cast<Uint8>(tint)};
+    const bool bytes = surface.format->format == SDL_PIXELFORMAT_RGBA32; // the rasters' own format
     SDL_LockSurface(&surface);
     for (int y = 0; y < surface.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        Uint8* row = static_cast<Uint8*>(surface.pixels) + y * surface.pitch;
         for (int x = 0; x < surface.w; ++x) {
-            Uint8 rgba[4];
-            SDL_GetRGBA(row[x], surface.format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+            Uint8 generic[4];
+            Uint32* pixel = reinterpret_cast<Uint32*>(row) + x;
+            Uint8* rgba = bytes ? row + 4 * x : generic;
+            if (!bytes) {
+                SDL_GetRGBA(*pixel, surface.format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+            }
             for (int c = 0; c < 3; ++c) {
                 rgba[c] = static_cast<Uint8>(rgba[c] * by[c] / 255);
             }
-            row[x] = SDL_MapRGBA(surface.format, rgba[0], rgba[1], rgba[2], rgba[3]);
+            if (!bytes) {
+                *pixel = SDL_MapRGBA(surface.format, rgba[0], rgba[1], rgba[2], rgba[3]);
+            }
         }
     }
     SDL_UnlockSurface(&surface);
