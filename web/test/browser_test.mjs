@@ -113,22 +113,67 @@ async function playAsAPhone(context, url, out, check) {
   await check('holding a touch climbs, releasing it dives, and brings back sound the browser held', async () => {
     // A phone's browser may hold the sound back again (a call, another app's
     // sound); emscripten's own listeners start it only once, the page's at every gesture.
-    await page.evaluate(() => Module.SDL2.audioContext.suspend());
-    await waitFor(page, 'the sound held back', () => window.deepwake.audio === 'suspended');
     const free = await pagePoint(page, [LANDSCAPE.width * 0.5, LANDSCAPE.height * 0.6]);
-    const climbs = await eventCount(page, 'climb');
-    const dives = await eventCount(page, 'dive');
-    const heldAt = (await status(page)).subY;
+    // A few seconds after the start the submarine meets hazards, below when left alone, above when
+    // held. On a loaded machine a release sent from here arrives too late, so the page lets the
+    // finger go itself, as the canvas's own touchend, in the frame that shows the submarine risen.
+    const before = await page.evaluate(async (rise) => {
+      await Module.SDL2.audioContext.suspend();
+      const s = window.deepwake;
+      const start = { audio: s.audio, climbs: s.events.climb || 0, dives: s.events.dive || 0 };
+      const canvas = document.getElementById('canvas');
+      canvas.addEventListener('touchstart', (event) => {
+        const held = event.changedTouches[0];
+        // Risen from where the touch found it: it may have sunk since the counts were read.
+        const touchedAtY = s.subY;
+        const releaseOnceRisen = () => {
+          if ((s.events.climb || 0) <= start.climbs || s.subY <= touchedAtY + rise) {
+            requestAnimationFrame(releaseOnceRisen);
+            return;
+          }
+          window.releasedAtY = s.subY;
+          const lifted = new Touch({ identifier: held.identifier, target: canvas, clientX: held.clientX, clientY: held.clientY });
+          canvas.dispatchEvent(new TouchEvent('touchend', {
+            changedTouches: [lifted], touches: [], targetTouches: [], bubbles: true, cancelable: true,
+          }));
+        };
+        requestAnimationFrame(releaseOnceRisen);
+      }, { once: true });
+      return start;
+    }, STEER_UNITS);
+    assert.equal(before.audio, 'suspended', 'the sound held back');
     await page.touchscreen.touchStart(free.x, free.y);
-    await waitForEvent(page, 'climb', climbs + 1);
-    await waitFor(page, 'the submarine to rise', (y) => window.deepwake.subY > y, heldAt + STEER_UNITS);
-    const top = (await status(page)).subY;
-    await shot(page, out, 'landscape.png');
+    await waitFor(page, 'a climb, then a dive that sinks the submarine', ([dives, sink]) =>
+      window.releasedAtY !== undefined && (window.deepwake.events.dive || 0) > dives &&
+      window.deepwake.subY < window.releasedAtY - sink, [before.dives, STEER_UNITS]);
+    const after = await status(page);
+    assert.equal(after.state, 'running');
+    assert.equal(after.events.climb, before.climbs + 1, 'one touch, one climb');
+    assert.equal(after.events.dive, before.dives + 1, 'one release, one dive');
+    // The browser's own touch ends too; the game took the release already and sees nothing more.
     await page.touchscreen.touchEnd();
-    await waitForEvent(page, 'dive', dives + 1);
-    await waitFor(page, 'the submarine to sink', (y) => window.deepwake.subY < y, top - STEER_UNITS);
-    assert.equal((await status(page)).state, 'running');
     await waitFor(page, 'the sound again', () => window.deepwake.audio === 'running');
+    // Nothing after this waits on the run, so a slow screenshot cannot make a check miss its moment.
+    await shot(page, out, 'landscape.png');
+  });
+
+  await check('without a touch the submarine sinks onto the hazards and the end screen banks the run', async () => {
+    await waitForEvent(page, 'endScreen');
+    await waitForEvent(page, 'bank');
+    await waitFor(page, 'a best distance', () => window.deepwake.bestDistance > 0);
+  });
+
+  await check('RETRY shows an interstitial card; its close button, after the countdown, starts the new run', async () => {
+    await tapButton(page, 'Retry');
+    await waitForEvent(page, 'adShown');
+    await waitFor(page, 'the close button', () => window.deepwake.buttonsReady && window.deepwake.buttons.InterstitialClose);
+    assert.equal(await eventCount(page, 'adClosable'), 1, 'the close button came with the countdown\'s end');
+    assert.equal(await eventCount(page, 'restart'), 0, 'the run restarted under the card');
+    await shot(page, out, 'interstitial.png');
+    await tapButton(page, 'InterstitialClose');
+    await waitForEvent(page, 'adClosed');
+    await waitForEvent(page, 'restart');
+    await waitFor(page, 'the new run', () => window.deepwake.state === 'running');
   });
 
   await check('held upright during a run, the game pauses behind the hint; Resume goes on', async () => {
@@ -152,25 +197,6 @@ async function playAsAPhone(context, url, out, check) {
     await waitFor(page, 'the run going on', () => window.deepwake.state === 'running');
   });
 
-  await check('without a touch the submarine sinks onto the hazards and the end screen banks the run', async () => {
-    await waitForEvent(page, 'endScreen');
-    await waitForEvent(page, 'bank');
-    await waitFor(page, 'a best distance', () => window.deepwake.bestDistance > 0);
-  });
-
-  await check('RETRY shows an interstitial card; its close button, after the countdown, starts the new run', async () => {
-    await tapButton(page, 'Retry');
-    await waitForEvent(page, 'adShown');
-    await waitFor(page, 'the close button', () => window.deepwake.buttonsReady && window.deepwake.buttons.InterstitialClose);
-    assert.equal(await eventCount(page, 'adClosable'), 1, 'the close button came with the countdown\'s end');
-    assert.equal(await eventCount(page, 'restart'), 0, 'the run restarted under the card');
-    await shot(page, out, 'interstitial.png');
-    await tapButton(page, 'InterstitialClose');
-    await waitForEvent(page, 'adClosed');
-    await waitForEvent(page, 'restart');
-    await waitFor(page, 'the new run', () => window.deepwake.state === 'running');
-  });
-
   let kept = null;
   await check('HOME from the new run\'s end screen, then FREE COINS in the shop: a rewarded clip watched to its end pays', async () => {
     // Untouched, the new run ends as the first did; its end screen has HOME.
@@ -178,10 +204,11 @@ async function playAsAPhone(context, url, out, check) {
     await tapButton(page, 'Home');
     await waitForEvent(page, 'home');
     await waitForMenu(page);
+    const opened = await eventCount(page, 'panelOpen');
     await tapButton(page, 'MainArrow');
-    await waitForEvent(page, 'panelOpen', 1);
+    await waitForEvent(page, 'panelOpen', opened + 1);
     await tapButton(page, 'Shop');
-    await waitForEvent(page, 'panelOpen', 2);
+    await waitForEvent(page, 'panelOpen', opened + 2);
     const before = (await status(page)).coins;
     await tapButton(page, 'BuyAdvertisement');
     await waitForEvent(page, 'adShown', 2);

@@ -17,9 +17,10 @@ export const status = (page) => page.evaluate(() => {
   return s && { ...s, audio: s.audio, events: { ...s.events } };
 });
 
+// Waits until `predicate` holds in the page; returns a handle to the value it gave.
 export async function waitFor(page, what, predicate, argument) {
   try {
-    await page.waitForFunction(predicate, { timeout: WAIT_MS, polling: 'raf' }, argument);
+    return await page.waitForFunction(predicate, { timeout: WAIT_MS, polling: 'raf' }, argument);
   } catch (error) {
     throw new Error(`waiting for ${what}: ${error.message}; the game reported ${JSON.stringify(await status(page))}`);
   }
