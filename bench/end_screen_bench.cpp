@@ -6,6 +6,7 @@
 #include "apps/sim/sim_run.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -17,22 +18,14 @@
 
 namespace {
 
-/// A fresh preferences folder on the disk the game saves to (not a memory file system).
-class DiskFolder {
-  public:
-    DiskFolder() {
-        std::string pattern = (std::filesystem::current_path() / "dw-end-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+/// A fresh preferences folder on the disk the game saves to (not a memory file system), or nullptr.
+std::unique_ptr<dw::TempFolder> DiskFolder() {
+    try {
+        return std::make_unique<dw::TempFolder>("dw-end-bench", std::filesystem::current_path().string());
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    ~DiskFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+}
 
 /// Saved progress whose three missions all complete in the run below: a shield picked up in one run,
 /// one pickup short of three, one mine short of five. So the end screen commits three completions
@@ -86,9 +79,13 @@ std::uint64_t EndScreenFrame(const std::string& prefs) {
 }
 
 void BM_Game_EndScreenFrame(benchmark::State& state) {
-    DiskFolder probe;
-    const std::uint64_t endFrame = EndScreenFrame(probe.Path());
-    if (probe.Path().empty() || endFrame == 0) {
+    const std::unique_ptr<dw::TempFolder> probe = DiskFolder();
+    if (probe == nullptr) {
+        state.SkipWithError("cannot create a preferences folder in the working folder");
+        return;
+    }
+    const std::uint64_t endFrame = EndScreenFrame(probe->Path());
+    if (endFrame == 0) {
         state.SkipWithError("no end screen came up");
         return;
     }
@@ -98,7 +95,11 @@ void BM_Game_EndScreenFrame(benchmark::State& state) {
     int saveRequests = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = std::make_unique<DiskFolder>();
+        auto folder = DiskFolder();
+        if (folder == nullptr) {
+            state.SkipWithError("cannot create a preferences folder in the working folder");
+            break;
+        }
         auto run = CrashingRun(folder->Path());
         run->StepFrames(endFrame - 1);
         state.ResumeTiming();

@@ -1,11 +1,11 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/temp_folder.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,12 +24,8 @@ double Percentile99(const std::vector<double>& samples) {
 // One full save (temp file, fsync, rename, folder fsync, and the same for the last good copy) of a store
 // the size of the game's settings and progress. Each iteration changes one value so every save writes.
 void BM_Preferences_Save20Keys(benchmark::State& state) {
-    char pattern[] = "/tmp/dw-prefs-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("cannot create a temp folder");
-        return;
-    }
-    const std::string folder = pattern;
+    const dw::TempFolder temp("dw-prefs-bench");
+    const std::string& folder = temp.Path();
     {
         dw::Log log;
         dw::Preferences prefs(log, folder);
@@ -53,8 +49,6 @@ void BM_Preferences_Save20Keys(benchmark::State& state) {
             }
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 // One save per repetition, so the median and p99 over repetitions are those of single saves.

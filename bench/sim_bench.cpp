@@ -3,7 +3,7 @@
 // the frame, the trace line and its write).
 #include "apps/sim/measured_run.h"
 #include "apps/sim/sim_run.h"
-#include "apps/sim/temp_folder.h"
+#include "platform/temp_folder.h"
 #include "run/player_manager.h"
 
 #include <benchmark/benchmark.h>

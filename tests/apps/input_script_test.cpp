@@ -1,12 +1,12 @@
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_error.h"
+#include "platform/temp_folder.h"
 #include "refusal.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -133,9 +133,8 @@ TEST(InputScriptTest, FallingFrameOrderLoadsInFrameOrderKeepingTheOrderWithinAFr
 }
 
 TEST(InputScriptTest, OnlyARegularFileOfSaneSizeIsRead) {
-    char pattern[] = "/tmp/dw-script-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const TempFolder temp("dw-script-test");
+    const std::string folder = temp.Path();
     const std::string fifo = folder + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const std::string large = folder + "/large.txt";
@@ -158,7 +157,6 @@ TEST(InputScriptTest, OnlyARegularFileOfSaneSizeIsRead) {
         EXPECT_NE(message.find(c.path), std::string::npos) << message;
         EXPECT_NE(message.find(c.said), std::string::npos) << message;
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(InputScriptTest, MissingFileIsReported) {

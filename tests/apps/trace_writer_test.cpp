@@ -1,6 +1,6 @@
 #include "apps/sim/sim_error.h"
-#include "apps/sim/temp_folder.h"
 #include "apps/sim/trace_writer.h"
+#include "platform/temp_folder.h"
 #include "refusal.h"
 
 #include <algorithm>
@@ -76,9 +76,8 @@ TEST(TraceWriterTest, UnwritableFileIsReported) {
 }
 
 TEST(TraceWriterTest, TargetsThatAreNoFileAreRefusedBeforeAnythingIsWritten) {
-    char pattern[] = "/tmp/dw-trace-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const TempFolder temp("dw-trace-test");
+    const std::string folder = temp.Path();
     const std::string fifo = folder + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     // A pipe with no reader would block the run for good: it is refused, not opened.
@@ -88,7 +87,6 @@ TEST(TraceWriterTest, TargetsThatAreNoFileAreRefusedBeforeAnythingIsWritten) {
         const std::string message = test::RefusalOf([&] { TraceWriter trace(target.first); });
         EXPECT_NE(message.find(target.second), std::string::npos) << message;
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(TraceWriterTest, AFullDiskIsReportedWhenTheTraceCloses) {

@@ -1,5 +1,5 @@
-#include "apps/sim/temp_folder.h"
 #include "backend/desktop/asset_folder.h"
+#include "platform/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "backend/sdl/raster_cache.h"
 #include "platform/log.h"
+#include "platform/temp_folder.h"
 #include "sdl_test_window.h"
 
 #include <SDL.h>
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 
 class RasterCacheTest : public testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::path(testing::TempDir()) /
-                 (std::string("dw_raster_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     /// A 5x3 RGBA picture whose every byte differs.
     static SDL_Surface* Picture() {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
@@ -51,7 +45,9 @@ class RasterCacheTest : public testing::Test {
         return true;
     }
 
-    fs::path folder;
+    TempFolder temp_{"dw-raster-test"};
+    // Not made yet: the cache makes its own folder.
+    fs::path folder = fs::path(temp_.Path()) / "cache";
     Log log;
 };
 

@@ -1,4 +1,5 @@
 #include "backend/sdl/screenshot_writer.h"
+#include "platform/temp_folder.h"
 #include "sdl_test_window.h"
 
 #include <SDL.h>
@@ -74,14 +75,8 @@ std::string Contents(const fs::path& path) {
 }
 
 struct ScreenshotWriterTest : testing::Test {
-    fs::path folder;
-    void SetUp() override {
-        folder = fs::path(testing::TempDir()) /
-                 ("dw_shots_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    TempFolder temp{"dw-shots-test"};
+    fs::path folder = temp.Path();
 };
 
 TEST_F(ScreenshotWriterTest, AWrittenPictureReadsBackPixelForPixelAndLeavesNoTemporaryFile) {

@@ -4,6 +4,7 @@
 #include "backend/sdl/sdl_window.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -54,10 +55,6 @@ class SdlTestWindow : public testing::Test {
     static constexpr int kHeight = 180;
 
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::path(testing::TempDir()) /
-                 (std::string("dw_sdl_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "art");
         scene = std::make_unique<Scene>(SceneConfig{1, (folder / "prefs").string()});
         window = std::make_unique<SdlWindow>(kWidth, kHeight);
@@ -72,7 +69,6 @@ class SdlTestWindow : public testing::Test {
         backend.reset();
         window.reset();
         scene.reset();
-        std::filesystem::remove_all(folder);
     }
 
     /// Creates the backend (and a runtime over it) with `options`; the art folder is the test's own.
@@ -131,7 +127,8 @@ class SdlTestWindow : public testing::Test {
     };
 
     bool audio = false;
-    std::filesystem::path folder;
+    TempFolder temp_{"dw-sdl-test"};
+    std::filesystem::path folder = temp_.Path();
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlBackend> backend;

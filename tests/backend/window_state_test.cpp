@@ -1,8 +1,8 @@
-#include "apps/sim/temp_folder.h"
 #include "backend/desktop/window_state.h"
 #include "backend/sdl/sdl_window.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <optional>

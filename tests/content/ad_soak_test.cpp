@@ -1,9 +1,9 @@
 // A soak of many runs in the real game scene with the house ads' faults switched on at random: the
 // saved balance must come to the start balance plus what the trace shows earned at the end screens,
 // paid by rewarded videos and spent in the shop, whatever the ads did.
-#include "apps/sim/temp_folder.h"
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
+#include "platform/temp_folder.h"
 #include "progress/save_manager.h"
 #include "services/advertisement_manager.h"
 #include "services/house_ad_provider.h"

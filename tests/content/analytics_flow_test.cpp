@@ -1,8 +1,8 @@
 // Analytics in the real game scene: what the shop and the about panel send, and when.
-#include "apps/sim/temp_folder.h"
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
 #include "platform/preferences.h"
+#include "platform/temp_folder.h"
 #include "progress/mission_manager.h"
 #include "services/kestrune_event_manager.h"
 

@@ -15,6 +15,7 @@
 #include "level/torpedo_indicator.h"
 #include "level/torpedo_main.h"
 #include "platform/preferences.h"
+#include "platform/temp_folder.h"
 #include "progress/mission_manager.h"
 #include "run/sonic_wave.h"
 
@@ -32,7 +33,8 @@ template <class T> std::uint32_t OrderOf(const Scene& scene) {
 }
 
 TEST(GameSceneTest, ManagersTickInFrameOrder) {
-    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_order"});
+    const TempFolder prefs("dw-game-scene-test");
+    Scene scene(SceneConfig{1, prefs.Path()});
     BuildGameScene(scene);
     const std::uint32_t input = OrderOf<InputManager>(scene);
     const std::uint32_t player = OrderOf<PlayerManager>(scene);
@@ -133,7 +135,8 @@ TEST(GameSceneTest, EveryObstacleMapBuildsAGroupOfTheNamedParts) {
 }
 
 TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
-    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_chain"});
+    const TempFolder prefs("dw-game-scene-test");
+    Scene scene(SceneConfig{1, prefs.Path()});
     std::vector<std::string_view> rows(13, "..........................");
     rows[9] = ".X........................";
     rows[10] = ".|........................";
@@ -162,7 +165,8 @@ TEST(GameSceneTest, ChainRunsBecomeOneChainAnchoredToTheSeaFloor) {
 }
 
 TEST(GameSceneTest, LaserRunsBecomeOneBeamReachingTheEmitters) {
-    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_laser"});
+    const TempFolder prefs("dw-game-scene-test");
+    Scene scene(SceneConfig{1, prefs.Path()});
     std::vector<std::string_view> rows(13, "..........................");
     rows[2] = "..L---L.........L.........";
     rows[3] = "................!.........";
@@ -202,7 +206,8 @@ TEST(GameSceneTest, LaserRunsBecomeOneBeamReachingTheEmitters) {
 }
 
 TEST(GameSceneTest, MalformedMapIsReportedAndBuiltWithoutItsBadCells) {
-    Scene scene(SceneConfig{1, ::testing::TempDir() + "/game_scene_bad_map"});
+    const TempFolder prefs("dw-game-scene-test");
+    Scene scene(SceneConfig{1, prefs.Path()});
     std::vector<std::string_view> rows(13, "..........................");
     rows[4] = "....Q.....o...............";
     const ObstacleMap map{"Broken", rows};

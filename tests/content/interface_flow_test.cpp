@@ -2,12 +2,12 @@
 // same ray cast a click takes, keys, touches.
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_error.h"
-#include "apps/sim/temp_folder.h"
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
 #include "interface/input_manager.h"
 #include "interface/quick_start.h"
 #include "level/power_up_main.h"
+#include "platform/temp_folder.h"
 #include "progress/save_manager.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Missions in the real game scene, played through the simulator: completed in a run, announced,
 // committed when the run ends, replaced, and the same after a relaunch.
-#include "apps/sim/temp_folder.h"
 #include "game_fixture.h"
 #include "interface/gui_manager.h"
+#include "platform/temp_folder.h"
 #include "progress/mission_manager.h"
 #include "progress/save_manager.h"
 

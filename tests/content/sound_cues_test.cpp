@@ -5,8 +5,8 @@
 #include "platform/preferences.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -32,13 +32,12 @@ std::uint32_t Plays(Scene& scene, const char* clip) {
 
 /// Only the sound cues and the game's clips (lengths only: nothing is synthesised headless).
 struct CueScene : testing::Test {
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "dw_sound_cues";
+    TempFolder folder{"dw-sound-cues-test"};
     std::unique_ptr<Scene> scene;
     std::unique_ptr<HeadlessRunner> runner;
 
     void SetUp() override {
-        std::filesystem::remove_all(folder);
-        scene = std::make_unique<Scene>(SceneConfig{1, folder.string()});
+        scene = std::make_unique<Scene>(SceneConfig{1, folder.Path()});
         AddSoundClips(scene->Clips());
         BuildSoundCues(*scene);
         runner = std::make_unique<HeadlessRunner>(*scene);
@@ -47,7 +46,6 @@ struct CueScene : testing::Test {
     void TearDown() override {
         runner.reset();
         scene.reset();
-        std::filesystem::remove_all(folder);
     }
     /// Emits the event between two frames; the cues hear it in the next one.
     void Hear(std::string_view ev, std::string_view name = {}, double value = 0.0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,15 +21,7 @@ struct Result {
 /// A fresh folder per test for scripts, traces and preferences, and a way to run the built programs.
 class BinaryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string("deepwake_e2e_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
 
     void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
 
@@ -58,7 +52,8 @@ class BinaryTest : public ::testing::Test {
         return result;
     }
 
-    std::filesystem::path dir_;
+    // Of its own for each run, so that two builds testing at the same time never share one.
+    TempFolder folder_{"deepwake-e2e"};
 };
 
 } // namespace dw::test

@@ -8,6 +8,7 @@
 #include "apps/sim/sim_error.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/temp_folder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,32 +22,10 @@
 
 namespace dw::fuzz {
 
-/// One folder for the whole process, in memory where the system has a memory file system, so that the
-/// store's syncs cost little; removed as the process ends.
-class FuzzFolder {
-  public:
-    FuzzFolder() {
-        std::string pattern =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm/dw-fuzz-XXXXXX" : "/tmp/dw-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    FuzzFolder(const FuzzFolder&) = delete;
-    FuzzFolder& operator=(const FuzzFolder&) = delete;
-    ~FuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 inline const std::string& Folder() {
-    static const FuzzFolder folder;
+    // One folder for the whole process, in memory where the system has a memory file system, so that
+    // the store's syncs cost little; removed as the process ends.
+    static const TempFolder folder("dw-fuzz", std::filesystem::exists("/dev/shm") ? "/dev/shm" : "");
     return folder.Path();
 }
 

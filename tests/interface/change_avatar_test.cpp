@@ -70,7 +70,7 @@ struct PilotScene {
 
 TEST(ChangeAvatar, EndOfTheStartAnimationSwapsThePilotAndStartsTheRun) {
     TempFolder folder;
-    PilotScene s(folder.path);
+    PilotScene s(folder.Path());
     s.ui.runner.Step();
     // The scene start brought the menu up: best distance, fitting and the mission slots.
     EXPECT_EQ(s.avatar->characterTavrinel, s.normal);

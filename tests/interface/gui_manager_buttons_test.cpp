@@ -22,7 +22,7 @@ class GUIManagerButtonsTest : public ::testing::Test {
     }
 
     TempFolder folder;
-    GuiScene s{folder.path};
+    GuiScene s{folder.Path()};
     GUIManager& gui = s.gui;
 };
 

@@ -121,7 +121,7 @@ TEST_F(GUIManagerEndTest, EndScreenBanksTheRunAndStoresOnlyABetterBestDistance) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedBest << " best, " << c.metres << " m");
         TempFolder caseFolder;
-        EndScene s(caseFolder.path);
+        EndScene s(caseFolder.Path());
         SaveManager::SetBestDistance(c.storedBest);
         const std::int32_t balance = SaveManager::GetCoins();
         s.Run(c.metres, c.coins);
@@ -139,7 +139,7 @@ TEST_F(GUIManagerEndTest, EndScreenBanksTheRunAndStoresOnlyABetterBestDistance) 
 }
 
 TEST_F(GUIManagerEndTest, EndScreenSlidesInOverTheDimmedLevel) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     s.Run(5.0f, 1);
     s.gui.ShowEnd();
     s.ui.RunSeconds(0.5);
@@ -153,7 +153,7 @@ TEST_F(GUIManagerEndTest, EndScreenSlidesInOverTheDimmedLevel) {
 }
 
 TEST_F(GUIManagerEndTest, EndScreenReachedTwiceInOneRunBanksItsCoinsOnce) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     const std::int32_t balance = SaveManager::GetCoins();
     s.Run(40.0f, 5);
     s.gui.ShowEnd();
@@ -171,7 +171,7 @@ TEST_F(GUIManagerEndTest, EndScreenReachedTwiceInOneRunBanksItsCoinsOnce) {
 }
 
 TEST_F(GUIManagerEndTest, BankingSaturatesAtTheLargestBalance) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     SaveManager::SetCoins(std::numeric_limits<std::int32_t>::max() - 1);
     s.Run(5.0f, 4);
     s.gui.ShowEnd();
@@ -179,7 +179,7 @@ TEST_F(GUIManagerEndTest, BankingSaturatesAtTheLargestBalance) {
 }
 
 TEST_F(GUIManagerEndTest, HudShowsTheRunsCoinsAndDistanceWhileUpAndNotPaused) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     s.Run(137.9f, 42);
     s.ui.runner.Step();
     EXPECT_EQ(s.gui.guiTexts[0]->text, "0042");
@@ -200,7 +200,7 @@ TEST_F(GUIManagerEndTest, HudShowsTheRunsCoinsAndDistanceWhileUpAndNotPaused) {
 }
 
 TEST_F(GUIManagerEndTest, RevivePromptWaitsThreeSecondsThenOpensTheEndScreen) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     s.Run(30.0f, 2);
     const std::int32_t balance = SaveManager::GetCoins();
     s.level.StartSequence(s.gui.ShowRevive(), "ShowRevive");
@@ -220,7 +220,7 @@ TEST_F(GUIManagerEndTest, RevivePromptWaitsThreeSecondsThenOpensTheEndScreen) {
 }
 
 TEST_F(GUIManagerEndTest, AcceptingThePromptRevivesTheSubmarineAndOpensNoEndScreen) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     SaveManager::ModifyReviveBy(1);
     s.Run(30.0f, 2);
     s.Wreck();
@@ -249,7 +249,7 @@ TEST_F(GUIManagerEndTest, AcceptingThePromptRevivesTheSubmarineAndOpensNoEndScre
 }
 
 TEST_F(GUIManagerEndTest, PressLateInTheWindowIsStillHonoured) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     SaveManager::ModifyReviveBy(1);
     s.Wreck();
     s.level.StartSequence(s.gui.ShowRevive(), "ShowRevive");
@@ -261,7 +261,7 @@ TEST_F(GUIManagerEndTest, PressLateInTheWindowIsStillHonoured) {
 }
 
 TEST_F(GUIManagerEndTest, PressAfterTheRevivePromptWasTakenStartsNoSecondRevive) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     SaveManager::ModifyReviveBy(1);
     s.Wreck();
     s.level.StartSequence(s.gui.ShowRevive(), "ShowRevive");
@@ -280,7 +280,7 @@ TEST_F(GUIManagerEndTest, PressAfterTheRevivePromptWasTakenStartsNoSecondRevive)
 }
 
 TEST_F(GUIManagerEndTest, AChoiceLeftFromBeforeThePromptRevivesNothing) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     SaveManager::ModifyReviveBy(1);
     s.Run(30.0f, 2);
     s.Wreck();
@@ -295,7 +295,7 @@ TEST_F(GUIManagerEndTest, AChoiceLeftFromBeforeThePromptRevivesNothing) {
 }
 
 TEST_F(GUIManagerEndTest, FadeScreenKeepsTheColourAndLandsOnItsAlpha) {
-    EndScene s(folder.path);
+    EndScene s(folder.Path());
     s.gui.overlay->color.a = 0.7f;
     s.gui.StartSequence(s.gui.FadeScreen(0.25f, 1.0f));
     s.ui.RunSeconds(0.1);

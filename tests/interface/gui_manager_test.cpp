@@ -13,7 +13,7 @@ class GUIManagerTest : public ::testing::Test {
     void SetUp() override { SaveManager::CreateAndLoadData(); }
 
     TempFolder folder;
-    GuiScene s{folder.path};
+    GuiScene s{folder.Path()};
     GUIManager& gui = s.gui;
 };
 
@@ -174,7 +174,7 @@ TEST_F(GUIManagerTest, StartOfferPlacesOnlyStockedButtons) {
                           {0, 0, 0, {}}};
     for (const Case& c : cases) {
         TempFolder caseFolder;
-        GuiScene scene(caseFolder.path);
+        GuiScene scene(caseFolder.Path());
         SaveManager::CreateAndLoadData();
         SaveManager::ModifyExtraSpeedBy(c.speed);
         SaveManager::ModifyShieldBy(c.shield);

@@ -4,33 +4,11 @@
 #include "interface/gui_manager.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace dw {
-
-/// A fresh folder under /tmp for one test's preferences, removed with the object.
-struct TempFolder {
-    TempFolder() {
-        char pattern[] = "/tmp/dw-prog-test-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            std::abort();
-        }
-        path = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 /// A scene with a GUIManager whose lists hold the objects and labels the HUD, the mission panel, the
 /// notices, the start offer, the revive prompt and the end screen use. Nothing has run yet.

@@ -61,7 +61,7 @@ TEST(MusicManagerTest, SavedSettingShowsOnTheButtonsAndKeepsTheMusicOffAfterARel
         SCOPED_TRACE(c.name);
         TempFolder folder;
         // A source that is audible as the scene sets it up.
-        MusicScene s(folder.path, c.saved, 1.0f);
+        MusicScene s(folder.Path(), c.saved, 1.0f);
         EXPECT_EQ(s.ui->gui.audioEnabled, c.on);
         EXPECT_EQ(s.button->texture, c.on ? "sound_on" : "sound_off");
 
@@ -75,19 +75,19 @@ TEST(MusicManagerTest, SavedSettingShowsOnTheButtonsAndKeepsTheMusicOffAfterARel
 
 TEST(MusicManagerTest, ToggleSavesTheSettingAtOnceAndTheButtonsFollow) {
     TempFolder folder;
-    MusicScene s(folder.path, std::nullopt, 0.0f);
+    MusicScene s(folder.Path(), std::nullopt, 0.0f);
     s.music->setMusicVolume(0.0f);
     s.music->checkVolumeButtons();
     EXPECT_FALSE(s.ui->gui.audioEnabled);
     EXPECT_EQ(s.button->texture, "sound_off");
-    EXPECT_EQ(SavedSetting(s.ui->scene, folder.path), 0.0f);
+    EXPECT_EQ(SavedSetting(s.ui->scene, folder.Path()), 0.0f);
 
     s.music->changeVolume(1.0f);
     EXPECT_FALSE(s.source->IsPlaying()) << "with the setting off a run start plays nothing";
     s.music->setMusicVolume(1.0f);
     s.music->checkVolumeButtons();
     EXPECT_TRUE(s.ui->gui.audioEnabled);
-    EXPECT_EQ(SavedSetting(s.ui->scene, folder.path), 1.0f);
+    EXPECT_EQ(SavedSetting(s.ui->scene, folder.Path()), 1.0f);
     s.music->changeVolume(0.0f);
     EXPECT_TRUE(s.source->IsPlaying());
     EXPECT_EQ(s.source->volume, 0.0f);

@@ -1,6 +1,6 @@
-#include "apps/sim/temp_folder.h"
 #include "platform/event_file_provider.h"
 #include "platform/log.h"
+#include "platform/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>

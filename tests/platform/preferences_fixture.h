@@ -1,21 +1,19 @@
 #pragma once
 
 #include "platform/log.h"
+#include "platform/temp_folder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace dw::test {
 
-/// A fresh folder under /tmp for one test's stores, removed afterwards, and a log to read.
+/// A fresh temporary folder for one test's stores, removed afterwards, and a log to read.
 class PreferencesFixture : public ::testing::Test {
   public:
     static void WriteText(const std::string& path, const std::string& text) {
@@ -31,16 +29,6 @@ class PreferencesFixture : public ::testing::Test {
     }
 
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dw-prefs-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
     static std::vector<std::string> FileNames(const std::string& folder) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -60,7 +48,8 @@ class PreferencesFixture : public ::testing::Test {
     }
 
     Log log;
-    std::string root;
+    TempFolder folder_{"dw-prefs-test"};
+    const std::string root = folder_.Path();
 };
 
 } // namespace dw::test

@@ -168,7 +168,7 @@ TEST(DamagedProgressTest, EachDamageLoadsTheLastGoodCopyKeepsTheFileAsideAndSays
     for (const DamageCase& c : DamageCases()) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        const std::string file = folder.path + "/prefs.json";
+        const std::string file = folder.Path() + "/prefs.json";
         const std::string keptAs = file + ".corrupt-1";
         fs::copy_file(kFixtures / "last_good.json", file + ".bak");
         c.make(file);
@@ -181,7 +181,7 @@ TEST(DamagedProgressTest, EachDamageLoadsTheLastGoodCopyKeepsTheFileAsideAndSays
             expected[key] = value;
         }
         {
-            Scene scene(SceneConfig{1, folder.path});
+            Scene scene(SceneConfig{1, folder.Path()});
             SaveManager::CreateAndLoadData();
             EXPECT_EQ(PlayerValues(), expected);
             EXPECT_EQ(SaveManager::GetMissionData(), "0000010000000000");
@@ -208,7 +208,7 @@ TEST(DamagedProgressTest, EachDamageLoadsTheLastGoodCopyKeepsTheFileAsideAndSays
             EXPECT_TRUE(scene.Prefs().WaitForSaves());
         }
         // The next launch finds the file mended: the same values, nothing more kept aside, nothing said.
-        Scene relaunch(SceneConfig{1, folder.path});
+        Scene relaunch(SceneConfig{1, folder.Path()});
         SaveManager::CreateAndLoadData();
         EXPECT_EQ(PlayerValues(), expected);
         EXPECT_FALSE(fs::exists(file + ".corrupt-2"));
@@ -218,9 +218,9 @@ TEST(DamagedProgressTest, EachDamageLoadsTheLastGoodCopyKeepsTheFileAsideAndSays
 
 TEST(DamagedProgressTest, AValueWithNoGoodCopyLoadsAsZeroAndTheFileIsStillKeptAside) {
     TempFolder folder;
-    const std::string file = folder.path + "/prefs.json";
+    const std::string file = folder.Path() + "/prefs.json";
     fs::copy_file(kFixtures / "negative_stock.json", file);
-    Scene scene(SceneConfig{1, folder.path});
+    Scene scene(SceneConfig{1, folder.Path()});
     SaveManager::CreateAndLoadData();
     EXPECT_EQ(SaveManager::GetShield(), 0);
     EXPECT_EQ(SaveManager::GetCoins(), 5000);
@@ -244,14 +244,14 @@ TEST(DamagedProgressTest, FirstLaunchOnlyWhenNeitherFileHoldsProgress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        const std::string file = folder.path + "/prefs.json";
+        const std::string file = folder.Path() + "/prefs.json";
         if (c.file != nullptr) {
             fs::copy_file(kFixtures / c.file, file);
         }
         if (c.copy != nullptr) {
             fs::copy_file(kFixtures / c.copy, file + ".bak");
         }
-        Scene scene(SceneConfig{1, folder.path});
+        Scene scene(SceneConfig{1, folder.Path()});
         SaveManager::CreateAndLoadData();
         EXPECT_EQ(SaveManager::GetCoins(), c.coins);
         ASSERT_TRUE(scene.Prefs().WaitForSaves());

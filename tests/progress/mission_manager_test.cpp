@@ -70,7 +70,7 @@ class MissionManagerTest : public ::testing::Test {
 };
 
 TEST_F(MissionManagerTest, FirstLaunchOpensEveryMissionAndFillsTheSlotsInOrder) {
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     EXPECT_EQ(s.missions.data, "00000");
     EXPECT_EQ(SaveManager::GetMissionData(), "00000");
@@ -83,7 +83,7 @@ TEST_F(MissionManagerTest, FirstLaunchOpensEveryMissionAndFillsTheSlotsInOrder) 
 }
 
 TEST_F(MissionManagerTest, CompletedMissionIsCommittedAndReplacedBySave) {
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     s.missions.DistanceEvent(99);
     EXPECT_EQ(s.SlotStatus(0), "99/100");
@@ -111,7 +111,7 @@ TEST_F(MissionManagerTest, CompletedMissionIsCommittedAndReplacedBySave) {
 }
 
 TEST_F(MissionManagerTest, TwoCompletionsInOneRunTakeTheNextOpenMissionsInSlotOrder) {
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     s.missions.DistanceEvent(100);
     for (int coin = 0; coin < 5; ++coin) {
@@ -132,7 +132,7 @@ TEST_F(MissionManagerTest, WithEveryMissionCompletedTheSlotsEmptyAndShowComplete
         Mission(MissionType::Distance, GoalType::InOneRun, 20, "Reach 20 m"),
         Mission(MissionType::Coin, GoalType::InOneRun, 1, "Collect a coin")};
     {
-        MissionScene s(folder.path, three);
+        MissionScene s(folder.Path(), three);
         s.Launch();
         s.missions.DistanceEvent(20);
         s.level.CoinGathered();
@@ -151,7 +151,7 @@ TEST_F(MissionManagerTest, WithEveryMissionCompletedTheSlotsEmptyAndShowComplete
     }
     // A later launch with one mission appended fills the first empty slot with it.
     three.push_back(Mission(MissionType::Distance, GoalType::InOneRun, 40, "Reach 40 m"));
-    MissionScene s(folder.path, three);
+    MissionScene s(folder.Path(), three);
     s.Launch();
     EXPECT_EQ(SaveManager::GetMissionData(), "1110");
     EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{3, -1, -1}));
@@ -164,7 +164,7 @@ TEST_F(MissionManagerTest, SinkBetweenIncludesBothBounds) {
         {299, false}, {300, true}, {350, true}, {400, true}, {401, false}};
     for (const auto& [rest, completes] : cases) {
         TempFolder caseFolder;
-        MissionScene s(caseFolder.path);
+        MissionScene s(caseFolder.Path());
         s.Launch();
         SaveManager::SetMission3(4);
         s.missions.LoadStatus();
@@ -180,7 +180,7 @@ TEST_F(MissionManagerTest, SinkBetweenIncludesBothBounds) {
 TEST_F(MissionManagerTest, ChangedMissionListResetsOrPadsTheCompletionString) {
     {
         Log log;
-        Preferences prefs(log, folder.path);
+        Preferences prefs(log, folder.Path());
         prefs.SetInt("Coin ammount", 10);
         prefs.SetString("Missions", "11000");
         prefs.SetInt("Mission1", 2);
@@ -192,7 +192,7 @@ TEST_F(MissionManagerTest, ChangedMissionListResetsOrPadsTheCompletionString) {
     std::vector<MissionTemplate> four = FiveMissions();
     four.pop_back();
     {
-        MissionScene shortened(folder.path, four);
+        MissionScene shortened(folder.Path(), four);
         shortened.Launch();
         EXPECT_EQ(SaveManager::GetMissionData(), "0000");
         EXPECT_EQ(shortened.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
@@ -200,7 +200,7 @@ TEST_F(MissionManagerTest, ChangedMissionListResetsOrPadsTheCompletionString) {
         EXPECT_EQ(SaveManager::GetMission2Data(), 0);
         SaveManager::SetMissionData("01");
     }
-    MissionScene padded(folder.path, four);
+    MissionScene padded(folder.Path(), four);
     padded.Launch();
     EXPECT_EQ(SaveManager::GetMissionData(), "0100");
     EXPECT_EQ(padded.missions.data, "0100");
@@ -210,11 +210,11 @@ TEST_F(MissionManagerTest, MultiRunDistanceBuildsOnSavedProgress) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[0] = Mission(MissionType::Distance, GoalType::InMultipleRun, 1000, "Travel 1000 m in all");
     {
-        MissionScene s(folder.path, list);
+        MissionScene s(folder.Path(), list);
         s.Launch();
         SaveManager::SetMission1Data(300);
     }
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     s.Launch();
     EXPECT_EQ(s.missions.missions[0].startingValue, 300);
     EXPECT_EQ(s.SlotStatus(0), "300/1000");
@@ -238,7 +238,7 @@ TEST_F(MissionManagerTest, MultiRunDistanceBuildsOnSavedProgress) {
 TEST_F(MissionManagerTest, MultiRunCoinsBuildOnSavedProgress) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[1] = Mission(MissionType::Coin, GoalType::InMultipleRun, 10, "Collect 10 coins in all");
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     SaveManager::CreateAndLoadData();
     SaveManager::SetMission2Data(7);
     s.missions.LoadStatus();
@@ -258,7 +258,7 @@ TEST_F(MissionManagerTest, DistanceWithoutCoinsOrPowerUpsIsSpoiledByThem) {
     list[2] = Mission(MissionType::DistanceWithNoPowerUps, GoalType::InMultipleRun, 100, "never counts");
     {
         TempFolder clean;
-        MissionScene s(clean.path, list);
+        MissionScene s(clean.Path(), list);
         s.Launch();
         s.missions.DistanceEvent(100);
         EXPECT_TRUE(s.missions.activeMissionComplete[0]);
@@ -266,7 +266,7 @@ TEST_F(MissionManagerTest, DistanceWithoutCoinsOrPowerUpsIsSpoiledByThem) {
         EXPECT_FALSE(s.missions.activeMissionComplete[2]);
         EXPECT_EQ(s.SlotStatus(2), "0/100");
     }
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     s.Launch();
     s.level.CoinGathered();
     s.player.powerUpUsed = true;
@@ -279,12 +279,12 @@ TEST_F(MissionManagerTest, DistanceWithoutCoinsOrPowerUpsIsSpoiledByThem) {
 
 TEST_F(MissionManagerTest, CompletionNotCommittedBeforeTheProcessEndsIsOfferedAgain) {
     {
-        MissionScene s(folder.path);
+        MissionScene s(folder.Path());
         s.Launch();
         s.missions.DistanceEvent(100);
         ASSERT_TRUE(s.missions.activeMissionComplete[0]);
     }
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     EXPECT_EQ(SaveManager::GetMissionData(), "00000");
     EXPECT_EQ(s.Slots(), (std::vector<std::int32_t>{0, 1, 2}));
@@ -293,12 +293,12 @@ TEST_F(MissionManagerTest, CompletionNotCommittedBeforeTheProcessEndsIsOfferedAg
 
 TEST_F(MissionManagerTest, SavedSlotOutsideTheListGetsANewMission) {
     {
-        MissionScene s(folder.path);
+        MissionScene s(folder.Path());
         s.Launch();
         SaveManager::SetMission1(9);
         SaveManager::SetMission3(-7);
     }
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, "Mission slot 1 holds mission 9"));
     EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, "Mission slot 3 holds mission -7"));
@@ -309,7 +309,7 @@ TEST_F(MissionManagerTest, SavedSlotOutsideTheListGetsANewMission) {
     TempFolder other;
     std::vector<MissionTemplate> two = FiveMissions();
     two.resize(2);
-    MissionScene small(other.path, two);
+    MissionScene small(other.Path(), two);
     small.Launch();
     EXPECT_EQ(small.Slots(), (std::vector<std::int32_t>{0, 1, -1}));
     EXPECT_EQ(small.SlotText(2), "Completed");
@@ -338,7 +338,7 @@ TEST_F(MissionManagerTest, SavedSlotHoldingATakenOrCompletedMissionGetsTheNextOp
         TempFolder caseFolder;
         {
             Log log;
-            Preferences prefs(log, caseFolder.path);
+            Preferences prefs(log, caseFolder.Path());
             prefs.SetInt("Coin ammount", 10);
             prefs.SetString("Missions", c.completion);
             prefs.SetInt("Mission1", c.saved[0]);
@@ -349,7 +349,7 @@ TEST_F(MissionManagerTest, SavedSlotHoldingATakenOrCompletedMissionGetsTheNextOp
             prefs.SetInt("Mission3Data", 7);
             ASSERT_TRUE(prefs.Save());
         }
-        MissionScene s(caseFolder.path);
+        MissionScene s(caseFolder.Path());
         s.Launch();
         EXPECT_TRUE(s.ui.scene.GetLog().Contains(LogLevel::Warning, c.warning));
         EXPECT_EQ(s.Slots(), c.slots);
@@ -430,7 +430,7 @@ TEST_F(MissionManagerTest, CounterMissionsCountOnlyTheirReportsAndGoals) {
         TempFolder caseFolder;
         std::vector<MissionTemplate> list = FiveMissions();
         list[0] = Mission(c.type, c.goal, 100, "counter");
-        MissionScene s(caseFolder.path, list);
+        MissionScene s(caseFolder.Path(), list);
         s.Launch();
         for (const auto& [report, name] : c.reports) {
             Send(s.missions, report, name);
@@ -507,7 +507,7 @@ TEST_F(MissionManagerTest, EveryTypeAndGoalCompletesOnItsReportsAndNotBefore) {
             TempFolder caseFolder;
             std::vector<MissionTemplate> list = FiveMissions();
             list[0] = Mission(pair.first, pair.second, 3, "the mission", 5);
-            MissionScene s(caseFolder.path, list);
+            MissionScene s(caseFolder.Path(), list);
             s.Launch();
             const auto done = [&s] {
                 return s.missions.data[0] == '1' ||
@@ -530,7 +530,7 @@ TEST_F(MissionManagerTest, EveryTypeAndGoalCompletesOnItsReportsAndNotBefore) {
 }
 
 TEST_F(MissionManagerTest, TheTraceFollowsAMissionFromItsProgressToItsReplacement) {
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.Launch();
     s.ui.runner.Step();
     const auto events = [&s] {
@@ -569,7 +569,7 @@ TEST_F(MissionManagerTest, CounterCompletesOnReachingOrPassingItsTarget) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[0] = Mission(MissionType::Mine, GoalType::InOneRun, 2, "Touch 2 mines");
     list[1] = Mission(MissionType::Obstacles, GoalType::InMultipleRun, 3, "Touch 3 hazards");
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     SaveManager::CreateAndLoadData();
     // Progress saved while the target was higher (a later list lowered it) stands above the target.
     SaveManager::SetMission2Data(5);
@@ -589,7 +589,7 @@ TEST_F(MissionManagerTest, CounterCompletesOnReachingOrPassingItsTarget) {
 TEST_F(MissionManagerTest, ShopMissionIsCommittedAtTheCompletingPurchase) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[0] = Mission(MissionType::PowerUps, GoalType::InShop, 3, "Buy 3 power-ups");
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     s.Launch();
     s.missions.ShopEvent("Shield");
     s.missions.ShopEvent("Revive");
@@ -606,14 +606,14 @@ TEST_F(MissionManagerTest, ShopProgressIsSavedWithEachPurchase) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[1] = Mission(MissionType::Shield, GoalType::InShop, 3, "Buy 3 shields");
     {
-        MissionScene s(folder.path, list);
+        MissionScene s(folder.Path(), list);
         s.Launch();
         s.missions.ShopEvent("Shield");
         s.missions.ShopEvent("Shield");
         EXPECT_EQ(SaveManager::GetMission2Data(), 2);
         // The game is closed in the shop: no run ends, nothing else commits.
     }
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     s.Launch();
     EXPECT_EQ(s.SlotStatus(1), "2/3");
     s.missions.ShopEvent("Shield");
@@ -626,7 +626,7 @@ TEST_F(MissionManagerTest, OneRunCountersRestartAtEachCommitAndMultiRunCountersG
     list[0] = Mission(MissionType::Torpedo, GoalType::InOneRun, 3, "Meet 3 torpedoes in a run");
     list[1] = Mission(MissionType::Shield, GoalType::InMultipleRun, 3, "Pick up 3 shields");
     {
-        MissionScene s(folder.path, list);
+        MissionScene s(folder.Path(), list);
         s.Launch();
         for (int k = 0; k < 2; ++k) {
             s.missions.ObstacleEvent("Torpedo");
@@ -640,7 +640,7 @@ TEST_F(MissionManagerTest, OneRunCountersRestartAtEachCommitAndMultiRunCountersG
         EXPECT_EQ(s.SlotStatus(0), "1/3");
     }
     // The multi-run counter goes on from its saved progress after a relaunch.
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     s.Launch();
     EXPECT_EQ(s.SlotStatus(1), "2/3");
     s.missions.PowerUpEvent("Shield");
@@ -652,7 +652,7 @@ TEST_F(MissionManagerTest, ProgressHoldsAtTheIntLimitInsteadOfOverflowing) {
     std::vector<MissionTemplate> list = FiveMissions();
     list[0] = Mission(MissionType::Distance, GoalType::InMultipleRun, kMax, "Travel ever so far");
     list[1] = Mission(MissionType::Obstacles, GoalType::InMultipleRun, 5, "Touch 5 hazards");
-    MissionScene s(folder.path, list);
+    MissionScene s(folder.Path(), list);
     SaveManager::CreateAndLoadData();
     SaveManager::SetMission1Data(kMax - 10);
     s.missions.LoadStatus();
@@ -669,7 +669,7 @@ TEST_F(MissionManagerTest, ProgressHoldsAtTheIntLimitInsteadOfOverflowing) {
 }
 
 TEST_F(MissionManagerTest, SecondManagerLogsItsWarning) {
-    MissionScene s(folder.path);
+    MissionScene s(folder.Path());
     s.ui.scene.CreateObject("Missions2").AddComponent<MissionManager>();
     s.ui.runner.Step();
     EXPECT_EQ(MissionManager::Instance(), &s.missions);

@@ -58,14 +58,14 @@ TEST(SaveManager, FirstLaunchWritesEveryDefaultAndHoldsThem) {
     TempFolder earlier;
     {
         // An earlier scene of the same process leaves other values in memory.
-        Scene scene(SceneConfig{1, earlier.path});
+        Scene scene(SceneConfig{1, earlier.Path()});
         SaveManager::CreateAndLoadData();
         SaveManager::SetCoins(7);
         SaveManager::SetMission2(4);
         SaveManager::SetMissionData("1100");
     }
     TempFolder folder;
-    Scene scene(SceneConfig{1, folder.path});
+    Scene scene(SceneConfig{1, folder.Path()});
     SaveManager::CreateAndLoadData();
 
     const PrefsValues disk = OnDisk(scene);
@@ -81,7 +81,7 @@ TEST(SaveManager, FirstLaunchWritesEveryDefaultAndHoldsThem) {
 TEST(SaveManager, SecondLaunchLoadsWithoutRewriting) {
     TempFolder folder;
     {
-        Reopened disk(folder.path);
+        Reopened disk(folder.Path());
         disk.prefs.SetInt("Coin ammount", 321);
         disk.prefs.SetInt("Best Distance", 250);
         disk.prefs.SetInt("Revive", 3);
@@ -91,8 +91,8 @@ TEST(SaveManager, SecondLaunchLoadsWithoutRewriting) {
         // No "Mission2": a launch that is not the first reads it as 0, not as its first-launch 1.
         ASSERT_TRUE(disk.prefs.Save());
     }
-    const auto before = fs::last_write_time(fs::path(folder.path) / "prefs.json");
-    Scene scene(SceneConfig{1, folder.path});
+    const auto before = fs::last_write_time(fs::path(folder.Path()) / "prefs.json");
+    Scene scene(SceneConfig{1, folder.Path()});
     SaveManager::CreateAndLoadData();
 
     EXPECT_EQ(SaveManager::GetCoins(), 321);
@@ -104,7 +104,7 @@ TEST(SaveManager, SecondLaunchLoadsWithoutRewriting) {
     EXPECT_EQ(SaveManager::GetMission3Data(), 17);
     EXPECT_EQ(SaveManager::GetMissionData(), "10010");
     EXPECT_FALSE(scene.Prefs().HasKey("Mission2"));
-    EXPECT_EQ(fs::last_write_time(fs::path(folder.path) / "prefs.json"), before);
+    EXPECT_EQ(fs::last_write_time(fs::path(folder.Path()) / "prefs.json"), before);
 }
 
 TEST(SaveManager, EverySetterWritesThroughAndSaves) {
@@ -146,7 +146,7 @@ TEST(SaveManager, EverySetterWritesThroughAndSaves) {
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        Scene scene(SceneConfig{1, folder.path});
+        Scene scene(SceneConfig{1, folder.Path()});
         SaveManager::CreateAndLoadData();
         // The defaults are written first, so only the change itself can ask for the next save.
         ASSERT_TRUE(scene.Prefs().WaitForSaves());
@@ -157,7 +157,7 @@ TEST(SaveManager, EverySetterWritesThroughAndSaves) {
     }
 
     TempFolder folder;
-    Scene scene(SceneConfig{1, folder.path});
+    Scene scene(SceneConfig{1, folder.Path()});
     SaveManager::CreateAndLoadData();
     ASSERT_TRUE(scene.Prefs().WaitForSaves());
     SaveManager::SetMissionData("01");
@@ -168,7 +168,7 @@ TEST(SaveManager, EverySetterWritesThroughAndSaves) {
 TEST(SaveManager, FailedSaveIsReportedAndRetriedWithTheNextChange) {
     TempFolder root;
     // The store's folder lies under a regular file, so nothing can be written there.
-    const fs::path blocker = fs::path(root.path) / "blocker";
+    const fs::path blocker = fs::path(root.Path()) / "blocker";
     std::ofstream(blocker) << "not a folder";
     const std::string folder = (blocker / "prefs").string();
     Scene scene(SceneConfig{1, folder});
@@ -206,7 +206,7 @@ TEST(SaveManager, StockChangesHoldAtTheIntLimits) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     TempFolder folder;
-    Scene scene(SceneConfig{1, folder.path});
+    Scene scene(SceneConfig{1, folder.Path()});
     SaveManager::CreateAndLoadData();
     SaveManager::ModifyShieldBy(kMax - 1);
     SaveManager::ModifyShieldBy(1);
@@ -237,7 +237,7 @@ class CountingObserver : public SaveObserver {
 
 TEST(SaveManager, EachChangeAsksForASaveAndTheFrameWritesThemAsOne) {
     TempFolder folder;
-    Scene scene(SceneConfig{1, folder.path});
+    Scene scene(SceneConfig{1, folder.Path()});
     CountingObserver observer;
     scene.Prefs().SetSaveObserver(&observer);
     HeadlessRunner runner(scene);

@@ -5,45 +5,24 @@
 #include "level/level_generator.h"
 #include "level/power_up_main.h"
 #include "level/torpedo_main.h"
+#include "platform/temp_folder.h"
 #include "progress/mission_manager.h"
 #include "run/level_manager.h"
 #include "run/submarine_scene.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace dw {
-
-/// A fresh preferences folder under /tmp, removed with the object.
-struct RunPrefsFolder {
-    RunPrefsFolder() {
-        char pattern[] = "/tmp/dw-run-test-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            std::abort();
-        }
-        path = pattern;
-    }
-    RunPrefsFolder(const RunPrefsFolder&) = delete;
-    RunPrefsFolder& operator=(const RunPrefsFolder&) = delete;
-    ~RunPrefsFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 /// The run's manager with the real managers it calls: interface (with the
 /// revive prompt and the end screen), screen fitting, missions (one coin mission counting over runs), the
 /// level with a few layer pieces and empty pools, and the submarine. Nothing has run yet.
 struct RunScene {
     RunScene()
-        : scene(SceneConfig{7, prefs.path}), runner(scene),
+        : scene(SceneConfig{7, prefs.Path()}), runner(scene),
           levelManager(scene.CreateObject("LevelManager").AddComponent<LevelManager>()), parts(scene),
           player(parts.player) {
         SceneObject& guiObject = scene.CreateObject("GUI");
@@ -149,7 +128,7 @@ struct RunScene {
         return count;
     }
 
-    RunPrefsFolder prefs;
+    TempFolder prefs{"dw-run-test"};
     Scene scene;
     HeadlessRunner runner;
     LevelManager& levelManager;

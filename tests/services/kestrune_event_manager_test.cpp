@@ -1,9 +1,9 @@
 #include "apps/sim/sim_analytics_provider.h"
-#include "apps/sim/temp_folder.h"
 #include "backend/headless/headless_backend.h"
 #include "platform/analytics_provider.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 #include "services/kestrune_event_manager.h"
 
 #include <future>

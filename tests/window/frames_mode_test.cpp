@@ -2,6 +2,7 @@
 // needs no display: the file is written before the process ends, a file that
 // cannot be written makes the exit code say so, and a machine without a
 // sound device still runs the game, muted, after one warning.
+#include "platform/temp_folder.h"
 #include "window/child_process.h"
 
 #include <SDL.h>
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 struct FramesModeTest : testing::Test {
-    fs::path folder;
-    void SetUp() override {
-        folder =
-            fs::path(testing::TempDir()) / ("deepwake_frames_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    TempFolder temp{"deepwake-frames"};
+    fs::path folder = temp.Path();
 
     CommandResult RunGame(const std::string& screenshot, const char* audioDriver = "dummy") {
         ChildEnvironment environment;

@@ -231,7 +231,8 @@ TEST_F(GameWindowTest, APlayersLoopFromTapToPlayThroughARetryHomeAndTheShop) {
 }
 
 TEST(GameWithoutDisplayTest, ExitsWithAnErrorNamingXvfbRun) {
-    const fs::path folder = FreshFolder("no_display");
+    TempFolder temp("deepwake-window");
+    const fs::path folder = temp.Path();
     ChildEnvironment environment = GameEnvironment();
     environment.Unset("DISPLAY");
     environment.Set("XDG_STATE_HOME", (folder / "state").string());
@@ -240,7 +241,7 @@ TEST(GameWithoutDisplayTest, ExitsWithAnErrorNamingXvfbRun) {
     ASSERT_TRUE(result.exitCode) << "the game still ran after 10 s with no display:\n" << result.output;
     EXPECT_NE(*result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("xvfb-run"), std::string::npos) << result.output;
-    KeepOnlyWhenFailed(folder);
+    KeepWhenFailed(temp);
 }
 
 } // namespace

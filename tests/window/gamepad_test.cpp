@@ -2,7 +2,6 @@
 // leaves as a real pad does, its south button presses TAP TO PLAY on the main menu and climbs in a
 // run, Start pauses. The game runs in this process on SDL's dummy video driver, with the desktop's
 // own session, as the windowed game wires it.
-#include "apps/sim/temp_folder.h"
 #include "backend/desktop/desktop_session.h"
 #include "backend/desktop/termination_signals.h"
 #include "backend/sdl/sdl_backend.h"
@@ -10,6 +9,7 @@
 #include "content/game_scene.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 #include "run/player_manager.h"
 
 #include <SDL.h>

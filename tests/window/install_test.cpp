@@ -1,7 +1,7 @@
 // The game installed under a prefix as `cmake --install` lays it out, started from another working
 // folder: it finds its art beside its binary (never in the source tree), DEEPWAKE_ASSETS still
 // overrides, and a binary copied away from its art says so and plays on with plain shapes.
-#include "apps/sim/temp_folder.h"
+#include "platform/temp_folder.h"
 #include "window/child_process.h"
 
 #include <chrono>

@@ -2,6 +2,7 @@
 
 // The real game window on a private Xvfb display: the fixture that starts both, drives the window with
 // xdotool, and follows what the game reports in its trace (never a sleep).
+#include "platform/temp_folder.h"
 #include "window/child_process.h"
 
 #include <chrono>
@@ -54,24 +55,11 @@ inline ChildEnvironment GameEnvironment() {
     return environment;
 }
 
-inline fs::path FreshFolder(const std::string& name) {
-    // The process id keeps two builds' test runs at the same time apart.
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("deepwake_window_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-/// Removes a test's folder when the test passed; a failed test keeps its screenshots and logs.
-inline void KeepOnlyWhenFailed(const fs::path& folder) {
-    if (folder.empty()) {
-        return;
-    }
+/// Leaves a failed test's folder in place, its screenshots and logs with it, and says where.
+inline void KeepWhenFailed(TempFolder& folder) {
     if (::testing::Test::HasFailure()) {
-        std::fprintf(stderr, "screenshots and logs kept in %s\n", folder.c_str());
-    } else {
-        fs::remove_all(folder);
+        folder.Keep();
+        std::fprintf(stderr, "screenshots and logs kept in %s\n", folder.Path().c_str());
     }
 }
 
@@ -84,14 +72,17 @@ class GameWindowTest : public ::testing::Test {
                 GTEST_SKIP() << tool << " is not installed (apt-get install -y xvfb xdotool)";
             }
         }
-        folder_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        temp_.emplace("deepwake-window");
+        folder_ = temp_->Path();
         StartDisplay();
     }
 
     void TearDown() override {
         game_.reset();
         xvfb_.reset();
-        KeepOnlyWhenFailed(folder_);
+        if (temp_) {
+            KeepWhenFailed(*temp_);
+        }
     }
 
     /// Starts the game on the display with its trace, in the test's own folders; `extra` goes on its
@@ -185,6 +176,7 @@ class GameWindowTest : public ::testing::Test {
         display_ = ":" + number;
     }
 
+    std::optional<TempFolder> temp_;
     fs::path folder_;
     std::string display_;
     std::optional<ChildProcess> xvfb_;

@@ -20,7 +20,7 @@ namespace dw {
 SimRun::SimRun(const SimOptions& options, InputScript script)
     : options_(options), script_(std::move(script)), trace_(options.tracePath) {
     if (options_.prefsDir.empty()) {
-        tempFolder_ = std::make_unique<TempFolder>();
+        tempFolder_ = std::make_unique<TempFolder>("deepwake-sim");
         prefsFolder_ = tempFolder_->Path();
     } else {
         prefsFolder_ = options_.prefsDir;

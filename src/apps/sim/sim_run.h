@@ -7,10 +7,10 @@
 #include "apps/sim/script_player.h"
 #include "apps/sim/sim_analytics_provider.h"
 #include "apps/sim/sim_options.h"
-#include "apps/sim/temp_folder.h"
 #include "apps/sim/trace_recorder.h"
 #include "backend/headless/headless_backend.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
