@@ -6,7 +6,13 @@
 // chosen unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise). An input
 // script (the simulator's format) drives such a run frame by frame, and its
 // analytics go to the simulator's provider, which writes nothing.
+//
+// A game played in real time is recorded to the user's state folder (see ReplayRecorder); --replay plays
+// such a recording in the window.
 #include "apps/cli/game_options.h"
+#include "apps/replay/replay_folder.h"
+#include "apps/replay/replay_player.h"
+#include "apps/replay/replay_recorder.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/measured_run.h"
 #include "apps/sim/output_target.h"
@@ -27,10 +33,15 @@
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
 #include "interface/quick_start.h"
+#include "level/level_generator.h"
 #include "platform/analytics_event_line.h"
 #include "platform/event_file_provider.h"
+#include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/temp_folder.h"
+#include "progress/save_manager.h"
+#include "run/level_manager.h"
 #include "services/house_ad_faults.h"
 #include "services/house_ad_provider.h"
 #include "services/kestrune_event_manager.h"
@@ -39,10 +50,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -162,7 +176,78 @@ int RunFrameBench(dw::Scene& scene, dw::Runtime& runtime, dw::SdlWindow& window,
     return bench.Run(frames, gameFrame, stdout) ? 0 : 1;
 }
 
+/// Sleeps until `stepSec` has passed since `startSec` on the steady clock, so a replay keeps its time.
+void WaitOut(const dw::LoopClock& clock, double startSec, double stepSec) {
+    const double left = startSec + stepSec - clock.nowSec();
+    if (left > 0.0) {
+        clock.sleepSec(left);
+    }
+}
+
+// Plays a recorded run in the window, in its own time: the scene is built from the recording's start
+// (seed, screen, ad faults, the saved progress in a fresh folder, so the player's own is never touched)
+// and each frame gets the recorded time step and input. Closing the window ends it early.
+int RunReplay(const dw::GameOptions& options) {
+    const dw::ReplayPlayer replay(dw::ReadReplay(options.replayPath));
+    const dw::ReplayStart& start = replay.Start();
+    if (replay.IsCutShort()) {
+        std::fprintf(stderr,
+                     "deepwake: replay %s ends without its end mark (the game did not exit normally): "
+                     "playing the %llu whole frames it holds\n",
+                     options.replayPath.c_str(), static_cast<unsigned long long>(replay.Frames()));
+    }
+    if (!options.tracePath.empty()) {
+        dw::CheckOutputTarget("--trace", options.tracePath);
+    }
+    const dw::TempFolder prefsFolder("deepwake-replay");
+    dw::WriteStartProgress(prefsFolder.Path(), start.progress);
+    std::unique_ptr<dw::SimAnalyticsProvider> analytics;
+    if (start.analytics) {
+        const std::uint64_t ready = replay.AnalyticsReadyFrame();
+        analytics = std::make_unique<dw::SimAnalyticsProvider>(
+            ready > 0 ? ready : std::numeric_limits<std::uint64_t>::max());
+    }
+    dw::Scene scene(dw::SceneConfig{start.seed, prefsFolder.Path(), true});
+    scene.Prefs();
+    dw::SdlWindow window(start.width, start.height);
+    dw::SdlBackendOptions backendOptions;
+    backendOptions.artFolder = ArtFolder(scene.GetLog());
+    backendOptions.artCacheFolder = dw::RasterCache::UserFolder();
+    backendOptions.playback = true;
+    dw::SdlBackend backend(window, scene, backendOptions);
+    scene.GetScreen() = dw::Screen{start.width, start.height};
+    dw::BuildGameScene(scene);
+    scene.FindComponent<dw::HouseAdProvider>()->faults = start.adFaults;
+    if (analytics) {
+        dw::KestruneEventManager::Instance()->provider = analytics.get();
+    }
+    dw::Runtime runtime(scene, backend);
+    dw::TraceRecorder trace(options.tracePath, true);
+    const dw::LoopClock clock = dw::LoopClock::Steady();
+    std::uint64_t frame = 0;
+    while (frame < replay.Frames() && !scene.GetApp().quitRequested) {
+        ++frame;
+        const double frameStart = clock.nowSec();
+        const float dtSec = replay.BeforeFrame(scene, frame);
+        if (analytics) {
+            analytics->BeforeFrame(frame);
+        }
+        runtime.StepFrame(dtSec);
+        trace.Record(scene);
+        WaitOut(clock, frameStart, dtSec);
+    }
+    const bool saved = scene.Prefs().WaitForSaves();
+    std::printf("replay: %llu of %llu frames, distance %.1f m, coins this run %d, coin balance %d\n",
+                static_cast<unsigned long long>(frame), static_cast<unsigned long long>(replay.Frames()),
+                static_cast<double>(dw::LevelGenerator::Instance()->distance),
+                dw::LevelManager::Instance()->Coins(), dw::SaveManager::GetCoins());
+    return CloseTrace(trace) && saved ? 0 : 1;
+}
+
 int Run(const dw::GameOptions& options) {
+    if (!options.replayPath.empty()) {
+        return RunReplay(options);
+    }
     // Checked before anything starts: a pipe with no reader would block the game, and a run is not lost
     // to a file that could never be written. (A screenshot goes to its file by rename, so nothing blocks.)
     if (!options.tracePath.empty()) {
@@ -183,7 +268,10 @@ int Run(const dw::GameOptions& options) {
     const dw::TerminationSignals signals;
     dw::Scene scene(dw::SceneConfig{options.seed, options.prefsFolder, true});
     // Before the window: a folder another Deepwake uses ends the start here (PreferencesInUse).
-    scene.Prefs();
+    dw::ReplayStart recordedStart;
+    recordedStart.seed = options.seed;
+    recordedStart.progress = scene.Prefs().ValuesText();
+    recordedStart.analytics = eventFile != nullptr;
     dw::SdlWindow window(WantedWindow(options, scene));
     if (!window.Fitted().fallback.empty()) {
         scene.GetLog().Warning("Window: " + window.Fitted().fallback + "; centred on the primary display.");
@@ -211,18 +299,29 @@ int Run(const dw::GameOptions& options) {
         return RunFrameBench(scene, runtime, window, backend, *options.benchFrames);
     }
     if (!options.frames) {
+        recordedStart.width = scene.GetScreen().width;
+        recordedStart.height = scene.GetScreen().height;
+        recordedStart.adFaults = scene.FindComponent<dw::HouseAdProvider>()->faults;
+        dw::ReplayRecorder recorder(scene, dw::DefaultReplayFolder(), recordedStart, std::time(nullptr),
+                                    static_cast<long>(::getpid()));
+        // A display that goes away ends the game in a frame: the recording is finished first.
+        desktop.onDisplayLost = [&recorder] { recorder.Finish(); };
         dw::SdlLoop loop(runtime, dw::LoopClock::Steady());
-        loop.afterFrame = [&trace, &scene, &desktop, &options] {
+        loop.afterFrame = [&] {
             desktop.AfterFrame();
             if (!options.tracePath.empty()) {
                 trace.Record(scene);
             }
+            recorder.AfterFrame(backend.FocusLost());
         };
         if (options.startAt) {
             loop.Run(*options.startAt);
             dw::QuickStart(scene);
+            recorder.MarkQuickStart();
         }
         loop.Run();
+        recorder.Finish();
+        desktop.onDisplayLost = nullptr;
         desktop.SaveAtEnd();
         if (options.stats) {
             PrintStats(backend);

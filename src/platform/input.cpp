@@ -1,16 +1,72 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dw {
 
+void Input::Record(const InputEvent& event) {
+    if (recording_ == nullptr) {
+        return;
+    }
+    if (!recording_->empty() && event.kind == recording_->back().kind &&
+        ((event.kind == InputEvent::Kind::MouseMove) ||
+         (event.kind == InputEvent::Kind::TouchMoved && event.fingerId == recording_->back().fingerId))) {
+        recording_->back() = event;
+        return;
+    }
+    recording_->push_back(event);
+}
+
+void Input::Apply(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::MouseDown:
+        MouseButton(true, event.position);
+        break;
+    case InputEvent::Kind::MouseUp:
+        MouseButton(false, event.position);
+        break;
+    case InputEvent::Kind::MouseMove:
+        MouseMoved(event.position);
+        break;
+    case InputEvent::Kind::TouchBegan:
+        TouchChanged(event.fingerId, TouchPhase::Began, event.position);
+        break;
+    case InputEvent::Kind::TouchMoved:
+        TouchChanged(event.fingerId, TouchPhase::Moved, event.position);
+        break;
+    case InputEvent::Kind::TouchEnded:
+        TouchChanged(event.fingerId, TouchPhase::Ended, event.position);
+        break;
+    case InputEvent::Kind::KeyDown:
+        KeyChanged(event.key, true);
+        break;
+    case InputEvent::Kind::KeyUp:
+        KeyChanged(event.key, false);
+        break;
+    case InputEvent::Kind::TouchCanceled:
+        TouchChanged(event.fingerId, TouchPhase::Canceled, event.position);
+        break;
+    case InputEvent::Kind::ReleaseAll:
+        ReleaseAll();
+        break;
+    }
+}
+
+void Input::MouseMoved(Vec2 position) {
+    Record({InputEvent::Kind::MouseMove, position});
+    mousePosition_ = position;
+}
+
 void Input::MouseButton(bool pressed, Vec2 position) {
+    Record({pressed ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, position});
     mousePosition_ = position;
     (pressed ? mouse_.pressedSinceFrame : mouse_.releasedSinceFrame) = true;
     mouse_.held = pressed;
 }
 
 void Input::KeyChanged(Key key, bool pressed) {
+    Record({pressed ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, key});
     KeyState& state = keys_[Index(key)];
     if (pressed == state.held) {
         return; // key repeat
@@ -29,6 +85,11 @@ Touch* Input::FindTouch(int fingerId) {
 }
 
 void Input::TouchChanged(int fingerId, TouchPhase phase, Vec2 position) {
+    const InputEvent::Kind kind = phase == TouchPhase::Began      ? InputEvent::Kind::TouchBegan
+                                  : phase == TouchPhase::Moved    ? InputEvent::Kind::TouchMoved
+                                  : phase == TouchPhase::Canceled ? InputEvent::Kind::TouchCanceled
+                                                                  : InputEvent::Kind::TouchEnded;
+    Record({kind, position, Key::Space, fingerId});
     Touch* touch = FindTouch(fingerId);
     if (touch == nullptr) {
         if (phase != TouchPhase::Began || touchCount_ == kMaxTouches) {
@@ -51,6 +112,9 @@ void Input::TouchChanged(int fingerId, TouchPhase phase, Vec2 position) {
 }
 
 void Input::ReleaseAll() {
+    Record({InputEvent::Kind::ReleaseAll});
+    // What it does below is that one event again, so it is not recorded on its own.
+    std::vector<InputEvent>* const recording = std::exchange(recording_, nullptr);
     for (std::size_t i = 0; i < touchCount_; ++i) {
         touches_[i].phase = TouchPhase::Canceled;
         touchChanged_[i] = true;
@@ -61,6 +125,7 @@ void Input::ReleaseAll() {
     for (std::size_t k = 0; k < keys_.size(); ++k) {
         KeyChanged(static_cast<Key>(k), false);
     }
+    recording_ = recording;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace dw {
 
@@ -23,6 +24,27 @@ struct Touch {
 /// east button as Escape, Start as Pause and its d-pad as the arrows.
 enum class Key { Escape, Space, Z, F11, Up, Down, Left, Right, Enter, Pause, Count };
 
+/// One raw input event, as a window delivers it: what a script schedules and a replay records.
+struct InputEvent {
+    // New kinds go at the end: recorded runs store the kind's number.
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        KeyDown,
+        KeyUp,
+        ReleaseAll,
+        TouchCanceled
+    };
+    Kind kind = Kind::MouseDown;
+    Vec2 position{};
+    Key key = Key::Space;
+    int fingerId = 0;
+};
+
 /// The input state of one frame. A backend feeds raw events between frames;
 /// BeginFrame, called first in every frame, turns them into this frame's state.
 class Input {
@@ -41,13 +63,19 @@ class Input {
     bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
 
     // Backend side: raw events since the last frame.
-    void MouseMoved(Vec2 position) { mousePosition_ = position; }
+    void MouseMoved(Vec2 position);
     void MouseButton(bool pressed, Vec2 position);
     void KeyChanged(Key key, bool pressed);
     /// A touch event; `phase` is Began, Moved, Ended or Canceled.
     void TouchChanged(int fingerId, TouchPhase phase, Vec2 position);
     /// Forgets everything held (the window lost focus).
     void ReleaseAll();
+    /// Feeds one raw event through the call above that it stands for.
+    void Apply(const InputEvent& event);
+    /// From now on every raw event fed is also added to `recording` (none: recording stops). A mouse move
+    /// right after another, or a touch move right after the same finger's, replaces it: the state they
+    /// leave is the same.
+    void RecordInto(std::vector<InputEvent>* recording) { recording_ = recording; }
 
     /// Frame step 1: this frame's transitions from the queued raw events.
     void BeginFrame();
@@ -59,6 +87,7 @@ class Input {
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     Touch* FindTouch(int fingerId);
+    void Record(const InputEvent& event);
     std::size_t IndexOf(const Touch& touch) const {
         return static_cast<std::size_t>(&touch - touches_.data());
     }
@@ -71,6 +100,7 @@ class Input {
     KeyState mouse_{};
     bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
     Vec2 mousePosition_{};
+    std::vector<InputEvent>* recording_ = nullptr;
 };
 
 } // namespace dw

@@ -14,7 +14,6 @@ namespace dw {
 
 namespace {
 
-constexpr const char* kFileName = "prefs.json";
 constexpr const char* kBackupSuffix = ".bak";
 constexpr const char* kCorruptSuffix = ".corrupt-";
 /// Keys named in one message before the rest are only counted.
@@ -65,7 +64,8 @@ std::string FreeCorruptName(const std::string& path) {
 } // namespace
 
 Preferences::Preferences(Log& log, std::string folder)
-    : log_(log), folder_(std::move(folder)), filePath_((std::filesystem::path(folder_) / kFileName).string()),
+    : log_(log), folder_(std::move(folder)),
+      filePath_((std::filesystem::path(folder_) / Preferences::kFileName).string()),
       backupPath_(filePath_ + kBackupSuffix), lock_(folder_) {
     Load();
 }
@@ -141,6 +141,10 @@ std::optional<int> Preferences::CopyInt(std::string_view key) const {
 
 std::optional<std::string> Preferences::CopyString(std::string_view key) const {
     return Held<std::string>(copy_, key);
+}
+
+std::string Preferences::ValuesText() const {
+    return SerializePrefs(values_);
 }
 
 std::string Preferences::ShownValue(std::string_view key) const {

@@ -31,6 +31,9 @@ namespace dw {
 /// - One store per folder at a time, in this process or any other (FolderLock).
 class Preferences {
   public:
+    /// The file's name in its folder.
+    static constexpr const char* kFileName = "prefs.json";
+
     /// Opens the store in `folder` (creating the folder), takes its lock and loads at once. Throws
     /// PreferencesInUse when another store holds the folder.
     Preferences(Log& log, std::string folder);
@@ -55,6 +58,8 @@ class Preferences {
     /// The key's value as the last good copy held it when the store was opened, if it held an int.
     std::optional<int> CopyInt(std::string_view key) const;
     std::optional<std::string> CopyString(std::string_view key) const;
+    /// Every value held now, in the file's form (what a recorded run starts from).
+    std::string ValuesText() const;
     /// The key's value as the file shows it, for messages ("4242.5", "\"ten\""); empty when missing.
     std::string ShownValue(std::string_view key) const;
 

@@ -1,4 +1,5 @@
-// The windowed game's refusals: a trace it could not write, a folder another Deepwake uses.
+// The windowed game's refusals: a trace it could not write, a folder another Deepwake uses, a replay
+// file that is not one.
 #include "binary_fixture.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -43,6 +44,15 @@ TEST_F(GameBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find(Path("prefs")), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("another Deepwake"), std::string::npos) << result.err;
+}
+
+TEST_F(GameBinaryTest, AReplayFileThatIsNotOneIsRefusedBeforeAnyWindowOpens) {
+    Write("bad.replay", "DWREPLAY and then nonsense");
+    const test::Result result = Run("deepwake", "--replay " + Path("bad.replay"));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("deepwake: replay " + Path("bad.replay") + " refused: "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Video:"), std::string::npos) << "a window opened:\n" << result.err;
 }
 #endif
 

@@ -62,6 +62,28 @@ TEST_F(SimBinaryTest, MalformedScriptNamesTheLineAndNoRunStarts) {
     EXPECT_TRUE(result.out.empty());
 }
 
+TEST_F(SimBinaryTest, AReplayThatCannotBePlayedIsRefusedWithCodeTwoBeforeAnyFrame) {
+    Write("short.replay", "DWREP");
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--replay " + Path("short.replay"), "replay " + Path("short.replay") + " refused: it is too short"},
+        {"--replay " + Path("missing.replay"), "replay " + Path("missing.replay") + " cannot be read"},
+        {"--replay " + Path("short.replay") + " --prefs " + Path("prefs"), "it takes no --prefs"},
+        {"--replay " + Path("short.replay") + " --frames 5", "it takes no --frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result result = Sim(c.args + " --trace " + Path("trace.jsonl"));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(Path("trace.jsonl")));
+        EXPECT_FALSE(fs::exists(Path("prefs")));
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
 TEST_F(SimBinaryTest, BadOptionsAndUnknownButtonsExitWithCodeTwo) {
     const Result option = Sim("--frames ten");
     EXPECT_EQ(option.exitCode, 2);

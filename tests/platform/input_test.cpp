@@ -1,6 +1,9 @@
 #include "platform/input.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -121,6 +124,68 @@ TEST(InputTest, ReleaseAllLetsGoOfEverythingHeld) {
     input.BeginFrame();
     EXPECT_EQ(input.TouchCount(), 0u);
     EXPECT_FALSE(input.GetKeyUp(Key::Z));
+}
+
+/// What a frame's input shows the game, for comparing two Inputs.
+std::string Shown(const Input& input) {
+    std::ostringstream shown;
+    shown << input.GetMouseButton() << input.GetMouseButtonDown() << input.GetMouseButtonUp() << " "
+          << input.MousePosition().x << "," << input.MousePosition().y;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const Key key = static_cast<Key>(k);
+        shown << " " << input.GetKey(key) << input.GetKeyDown(key) << input.GetKeyUp(key);
+    }
+    for (std::size_t i = 0; i < input.TouchCount(); ++i) {
+        const Touch& touch = input.GetTouch(i);
+        shown << " t" << touch.fingerId << ":" << static_cast<int>(touch.phase) << touch.beganThisFrame << "@"
+              << touch.position.x;
+    }
+    return shown.str();
+}
+
+TEST(InputTest, RecordedEventsFedAgainLeaveTheSameInputFrameByFrame) {
+    Input played;
+    std::vector<InputEvent> recording;
+    played.RecordInto(&recording);
+    Input replayed;
+    const std::vector<std::function<void(Input&)>> frames = {
+        [](Input& in) {
+            in.MouseMoved({1, 2});
+            in.MouseMoved({3, 4});
+            in.MouseButton(true, {5, 6});
+            in.MouseMoved({7, 8});
+        },
+        [](Input& in) {
+            in.TouchChanged(2, TouchPhase::Began, {10, 10});
+            in.TouchChanged(2, TouchPhase::Moved, {11, 10});
+            in.TouchChanged(2, TouchPhase::Moved, {12, 10});
+            in.KeyChanged(Key::Space, true);
+        },
+        [](Input& in) { in.ReleaseAll(); },
+        [](Input& in) {
+            in.KeyChanged(Key::Z, true);
+            in.KeyChanged(Key::Z, false);
+            in.TouchChanged(4, TouchPhase::Began, {1, 1});
+            in.TouchChanged(4, TouchPhase::Canceled, {1, 1});
+        },
+    };
+    // Two moves in a row leave what the second does, so only the second is kept; ReleaseAll is one event.
+    const std::size_t kept[] = {3, 3, 1, 4};
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f + 1));
+        recording.clear();
+        frames[f](played);
+        EXPECT_EQ(recording.size(), kept[f]);
+        for (const InputEvent& event : recording) {
+            replayed.Apply(event);
+        }
+        played.BeginFrame();
+        replayed.BeginFrame();
+        EXPECT_EQ(Shown(replayed), Shown(played));
+    }
+    played.RecordInto(nullptr);
+    played.MouseMoved({0, 0});
+    EXPECT_EQ(recording.size(), kept[3]) << "recording went on after it was stopped";
 }
 
 } // namespace

@@ -88,6 +88,23 @@ class GameWindowTest : public ::testing::Test {
     /// Starts the game on the display with its trace, in the test's own folders; `extra` goes on its
     /// command line.
     void StartGame(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
+                                      TracePath().string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        // A trace of an earlier game must not be read as this one's.
+        fs::remove(TracePath());
+        game_.emplace(argv, WindowEnvironment(), (folder_ / "game.log").string());
+    }
+
+    /// Runs the game on the display with `args` alone, to its end, its output in `outputFile`.
+    CommandResult RunGameToItsEnd(const std::vector<std::string>& args, const fs::path& outputFile) {
+        std::vector<std::string> argv{GameBinary()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunCommand(argv, WindowEnvironment(), outputFile.string(), kReportLimit);
+    }
+
+    /// The game's environment on the display, with the test's own folders.
+    ChildEnvironment WindowEnvironment() const {
         ChildEnvironment environment = GameEnvironment();
         environment.Set("DISPLAY", display_);
         // Under AddressSanitizer the X11 and D-Bus libraries of a real window
@@ -105,12 +122,7 @@ class GameWindowTest : public ::testing::Test {
         environment.Set("XDG_STATE_HOME", StateFolder().string());
         // Rasterised art is kept in the test's folder too.
         environment.Set("XDG_CACHE_HOME", (folder_ / "cache").string());
-        std::vector<std::string> argv{GameBinary(), "--prefs", PrefsFolder().string(), "--trace",
-                                      TracePath().string()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        // A trace of an earlier game must not be read as this one's.
-        fs::remove(TracePath());
-        game_.emplace(argv, environment, (folder_ / "game.log").string());
+        return environment;
     }
 
     fs::path PrefsFolder() const { return folder_ / "prefs"; }

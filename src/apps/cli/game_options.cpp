@@ -67,6 +67,9 @@ OptionParser GameParser(GameOptions& options) {
                  [&options](const std::string& option, const std::string& value) {
                      options.benchFrames = ParseCount(option, value, 1);
                  });
+    shared_options::Replay(parser, options.replayPath,
+                           "play a run the game recorded (in $XDG_STATE_HOME/deepwake/runs/) in the window,\n"
+                           "from its start and in its time, then exit");
     return parser;
 }
 
@@ -95,6 +98,11 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     CheckNeedsFrames(options);
     if (options.benchFrames && (options.frames || options.startAt)) {
         throw UsageError("--bench-frames plays its own run: leave out --frames and --start-at");
+    }
+    if (!options.replayPath.empty() &&
+        (options.frames || options.startAt || options.benchFrames || !options.prefsFolder.empty())) {
+        throw UsageError("--replay plays the recorded run from its own start, in a fresh folder: leave out "
+                         "--frames, --start-at, --bench-frames and --prefs");
     }
     return options;
 }

@@ -33,6 +33,8 @@ struct GameOptions {
     bool noAnalytics = false;
     /// Time this many frames of a scripted run in the window against a bare SDL loop, print both, exit.
     std::optional<std::uint64_t> benchFrames;
+    /// Play this recorded run in the window instead of a game of the player's.
+    std::string replayPath;
     /// Print the frame statistics of the whole run at exit.
     bool stats = false;
     CommandLineAction action = CommandLineAction::Run;

@@ -69,6 +69,11 @@ void Trace(OptionParser& parser, std::string& path) {
                  [&path](const std::string&, const std::string& value) { path = value; });
 }
 
+void Replay(OptionParser& parser, std::string& path, const std::string& help) {
+    parser.Value("--replay", "FILE", help,
+                 [&path](const std::string&, const std::string& value) { path = value; });
+}
+
 void NoAnalytics(OptionParser& parser, bool& off, const std::string& help) {
     parser.Flag("--no-analytics", help, [&off](const std::string&, const std::string&) { off = true; });
 }

@@ -30,6 +30,8 @@ void Input(OptionParser& parser, std::string& path, const std::string& help);
 void Trace(OptionParser& parser, std::string& path);
 /// --no-analytics: no analytics events are sent.
 void NoAnalytics(OptionParser& parser, bool& off, const std::string& help);
+/// --replay FILE: a run the game recorded.
+void Replay(OptionParser& parser, std::string& path, const std::string& help);
 /// --size WxH, each side from Screen::kMinSide to Screen::kMaxSide; --screen is its former name.
 void Size(OptionParser& parser, std::optional<ScreenSize>& size, const std::string& help);
 

@@ -102,7 +102,26 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
     parser.Value(
         "--save-report", "FILE", "write a line to FILE as each save goes to the disk and as it is done",
         [&options](const std::string&, const std::string& value) { options.saveReportPath = value; });
+    shared_options::Replay(
+        parser, options.replayPath,
+        "play a run the game recorded (in $XDG_STATE_HOME/deepwake/runs/) from its start,\n"
+        "with its time steps and input; it gives the seed, screen, step, ad faults and analytics");
     return parser;
+}
+
+void RefuseBesideReplay(const SimOptions& options) {
+    if (options.replayPath.empty()) {
+        return;
+    }
+    if (options.frames || options.untilEnd || !options.inputPath.empty() || options.saveHeavy ||
+        options.bot) {
+        throw UsageError("--replay plays the recorded frames and input: it takes no --frames, --until-end, "
+                         "--input, --save-heavy or --bot");
+    }
+    if (!options.prefsDir.empty()) {
+        throw UsageError("--replay starts from the saved progress it recorded, in a fresh folder: it takes "
+                         "no --prefs");
+    }
 }
 
 } // namespace
@@ -128,6 +147,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     if (options.saveHeavy && options.untilEnd) {
         throw UsageError("--save-heavy plays run after run, so it cannot run --until-end");
     }
+    RefuseBesideReplay(options);
     return options;
 }
 

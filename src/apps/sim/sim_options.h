@@ -39,6 +39,9 @@ struct SimOptions {
     bool saveHeavy = false;
     /// Where to write the save report (see SaveReport); empty for none.
     std::string saveReportPath;
+    /// A run recorded by the game in a window, played instead of a script; its start replaces the seed,
+    /// screen, time step, ad faults and analytics options. Empty for none.
+    std::string replayPath;
     CommandLineAction action = CommandLineAction::Run;
     /// Faults the house ad provider makes (--ad-faults).
     HouseAdFaults adFaults;

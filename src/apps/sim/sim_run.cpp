@@ -4,6 +4,7 @@
 #include "content/game_scene.h"
 #include "content/pickup_contact.h"
 #include "level/level_generator.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/shown_text.h"
 #include "progress/save_manager.h"
@@ -14,14 +15,25 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 namespace dw {
 
 SimRun::SimRun(const SimOptions& options, InputScript script)
-    : options_(options), script_(std::move(script)), trace_(options.tracePath) {
+    : options_(options), script_(std::move(script)),
+      // Read before the trace opens: a replay refused leaves no trace file behind.
+      replay_(options.replayPath.empty() ? nullptr
+                                         : std::make_unique<ReplayPlayer>(ReadReplay(options.replayPath))),
+      trace_(options.tracePath) {
+    if (replay_) {
+        TakeReplayStart();
+    }
     if (options_.prefsDir.empty()) {
         tempFolder_ = std::make_unique<TempFolder>("deepwake-sim");
         prefsFolder_ = tempFolder_->Path();
+        if (replay_) {
+            WriteStartProgress(prefsFolder_, replay_->Start().progress);
+        }
     } else {
         prefsFolder_ = options_.prefsDir;
     }
@@ -46,6 +58,25 @@ SimRun::SimRun(const SimOptions& options, InputScript script)
     }
 }
 
+void SimRun::TakeReplayStart() {
+    const ReplayStart& start = replay_->Start();
+    if (replay_->IsCutShort()) {
+        Log::PrintLine(LogLevel::Warning, "Replay " + ShownPath(options_.replayPath) +
+                                              " ends without its end mark (the game did not exit normally): "
+                                              "playing the " +
+                                              std::to_string(replay_->Frames()) + " whole frames it holds");
+    }
+    options_.seed = start.seed;
+    options_.screenWidth = start.width;
+    options_.screenHeight = start.height;
+    options_.adFaults = start.adFaults;
+    options_.noAnalytics = !start.analytics;
+    // A check that never succeeded in the recorded run never does here either.
+    const std::uint64_t ready = replay_->AnalyticsReadyFrame();
+    options_.analyticsReadyFrame = ready > 0 ? ready : std::numeric_limits<std::uint64_t>::max();
+    options_.frames = replay_->Frames();
+}
+
 void SimRun::OpenPreferences() {
     try {
         scene_->Prefs().SetSaveObserver(saveReport_.get());
@@ -67,6 +98,9 @@ const char* SimRun::State() const {
 
 void SimRun::Step() {
     const std::uint64_t frame = Frame() + 1;
+    if (replay_) {
+        runner_->SetDeltaSec(replay_->BeforeFrame(*scene_, frame));
+    }
     if (bot_) {
         for (const ScriptCommand& command : bot_->Decide(frame, options_.dtSec)) {
             script_.Add(command);

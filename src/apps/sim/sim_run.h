@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/replay/replay_player.h"
 #include "apps/sim/autoplayer.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/save_heavy_play.h"
@@ -50,7 +51,7 @@ struct SimSummary {
 /// collect it, so its events are in frame N's trace line.
 class SimRun {
   public:
-    /// Throws SimError when the preferences folder or the trace file cannot be set up, or when
+    /// Throws SimError when the preferences folder, the trace file or the replay cannot be set up, or when
     /// another Deepwake uses the preferences folder.
     SimRun(const SimOptions& options, InputScript script);
     SimRun(const SimRun&) = delete;
@@ -102,6 +103,8 @@ class SimRun {
 
   private:
     void OpenPreferences();
+    /// --replay: the options come from the recording's start.
+    void TakeReplayStart();
 
     SimOptions options_;
     ScriptPlayer script_;
@@ -110,6 +113,7 @@ class SimRun {
     std::unique_ptr<SimAnalyticsProvider> analytics_; // outlives the scene that sends to it
     std::unique_ptr<SaveReport> saveReport_; // outlives the scene, whose store reports its last saves
     std::optional<SaveHeavyPlay> saveHeavy_;
+    std::unique_ptr<ReplayPlayer> replay_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
     std::unique_ptr<Autoplayer> bot_;

@@ -48,6 +48,9 @@ void DesktopSession::SaveAtEnd() {
 }
 
 void DesktopSession::SaveBeforeTheDisplayGoes() {
+    if (onDisplayLost) {
+        onDisplayLost();
+    }
     // The frame's saves would be written as it ends, which it never will: everything is written now.
     if (keepWindow_) {
         window_.Write(scene_.Prefs());

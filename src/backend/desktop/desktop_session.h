@@ -25,6 +25,9 @@ class DesktopSession {
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
+    /// Runs first when the display is lost, before the saves (the game's recording of the run finishes).
+    std::function<void()> onDisplayLost;
+
     /// For SdlBackendOptions::onEvent.
     std::function<void(const SDL_Event&)> EventHook();
     /// Between frames: a signal caught asks the game to quit, with one log line.

@@ -16,33 +16,7 @@ void HeadlessBackend::PollInput(Scene& scene) {
     Input& input = scene.GetInput();
     const std::uint64_t frame = scene.GetTime().FrameCount();
     while (next_ < events_.size() && events_[next_].frame <= frame) {
-        const InputEvent& e = events_[next_++].event;
-        switch (e.kind) {
-        case InputEvent::Kind::MouseDown:
-            input.MouseButton(true, e.position);
-            break;
-        case InputEvent::Kind::MouseUp:
-            input.MouseButton(false, e.position);
-            break;
-        case InputEvent::Kind::MouseMove:
-            input.MouseMoved(e.position);
-            break;
-        case InputEvent::Kind::TouchBegan:
-            input.TouchChanged(e.fingerId, TouchPhase::Began, e.position);
-            break;
-        case InputEvent::Kind::TouchMoved:
-            input.TouchChanged(e.fingerId, TouchPhase::Moved, e.position);
-            break;
-        case InputEvent::Kind::TouchEnded:
-            input.TouchChanged(e.fingerId, TouchPhase::Ended, e.position);
-            break;
-        case InputEvent::Kind::KeyDown:
-            input.KeyChanged(e.key, true);
-            break;
-        case InputEvent::Kind::KeyUp:
-            input.KeyChanged(e.key, false);
-            break;
-        }
+        input.Apply(events_[next_++].event);
     }
 }
 

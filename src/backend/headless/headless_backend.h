@@ -14,15 +14,6 @@ class Scene;
 
 constexpr float kFixedDeltaSec = 1.0f / 60.0f;
 
-/// One raw input event, as a window would deliver it.
-struct InputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, TouchBegan, TouchMoved, TouchEnded, KeyDown, KeyUp };
-    Kind kind = Kind::MouseDown;
-    Vec2 position{};
-    Key key = Key::Space;
-    int fingerId = 0;
-};
-
 /// The backend without a window: input comes from a script of events at
 /// given frames, and drawing only counts frames (or calls a test's hook).
 class HeadlessBackend : public FrameBackend {

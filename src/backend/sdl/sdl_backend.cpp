@@ -54,8 +54,8 @@ SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions option
       textures_(window.Renderer(), options.artFolder, scene.GetLog(), options.artCacheFolder),
       text_(window.Renderer(), scene.GetLog(), options.fontFile),
       painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
-      overlay_(window.Renderer(), text_), screenshotFolder_(UserScreenshotFolder()),
-      onEvent_(std::move(options.onEvent)) {
+      playback_(options.playback), overlay_(window.Renderer(), text_),
+      screenshotFolder_(UserScreenshotFolder()), onEvent_(std::move(options.onEvent)) {
     if (options.realClock) {
         scene.GetApp().formatLocalTime = &FormatNow;
     }
@@ -127,6 +127,9 @@ void SdlBackend::DrawSoftwareCursor(Scene& scene) {
 void SdlBackend::UpdateScreen(Scene& scene) {
     const WindowSize pixels = window_.PixelSize();
     input_.SetSizes(window_.PointSize(), pixels);
+    if (playback_) {
+        return;
+    }
     scene.GetScreen().width = pixels.width;
     scene.GetScreen().height = pixels.height;
 }
@@ -143,7 +146,7 @@ void SdlBackend::PollInput(Scene& scene) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             UpdateScreen(scene);
         }
-        switch (input_.Feed(event, scene.GetInput())) {
+        switch (input_.Feed(event, playback_ ? windowOnlyInput_ : scene.GetInput())) {
         case WindowRequest::Quit:
             scene.GetApp().quitRequested = true;
             break;
@@ -156,7 +159,7 @@ void SdlBackend::PollInput(Scene& scene) {
         case WindowRequest::FocusLost:
             focusLost_ = true;
             hasFocus_ = false;
-            scene.GetApp().focusLost = true;
+            scene.GetApp().focusLost = scene.GetApp().focusLost || !playback_;
             break;
         case WindowRequest::FocusGained:
             hasFocus_ = true;

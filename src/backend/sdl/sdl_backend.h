@@ -37,6 +37,9 @@ struct SdlBackendOptions {
     bool realClock = true;
     /// Sees every SDL event before the backend reads it (the desktop's gamepads and window state).
     std::function<void(const SDL_Event&)> onEvent;
+    /// A recorded run is played: the window's input, size and focus do not reach the scene (the recording
+    /// gives them); closing the window still ends the game.
+    bool playback = false;
 };
 
 /// The windowed backend: SDL events in, the scene's pictures, text, particles
@@ -98,6 +101,9 @@ class SdlBackend : public FrameBackend {
     ScenePainter painter_;
     SdlAudio audio_;
     SdlInputMapper input_;
+    bool playback_ = false;
+    /// Where the window's input goes during a playback, so that the scene never sees it.
+    Input windowOnlyInput_;
     FrameStats stats_;
     StatsOverlay overlay_;
     std::uint64_t frameStartTicks_ = 0;
