@@ -1,9 +1,11 @@
 #include "backend/sdl/font_locator.h"
+#include "backend/sdl/stand_in_art.h"
 #include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/view_transform.h"
 #include "sdl_test_window.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace dw {
 namespace {
@@ -128,18 +130,38 @@ TEST_F(SdlScenePainterTest, TextureIsTintedByTheColour) {
     EXPECT_EQ(Pixel(160, 90), kGreen);
 }
 
-TEST_F(SdlScenePainterTest, MissingArtWarnsOnceAndDrawsTheFlatShape) {
+TEST_F(SdlScenePainterTest, MissingArtWarnsOnceAndDrawsAStandInNotABlankBox) {
     WriteArt("broken", "this is not an svg");
-    Renderer& missing = Quad("Missing", {-3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kGreenColor);
+    // Most sprites are tinted white: a flat shape of their colour would be a blank white box.
+    constexpr Color kWhiteColor{1, 1, 1, 1};
+    Renderer& missing = Quad("Missing", {-3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kWhiteColor);
     missing.texture = "nothere";
-    Renderer& broken = Quad("Broken", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRedColor);
+    Renderer& broken = Quad("Broken", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kWhiteColor);
     broken.texture = "broken";
     ASSERT_NE(Frame(), nullptr);
     ASSERT_NE(Frame(), nullptr);
-    EXPECT_EQ(Pixel(106, 90), kGreen);
-    EXPECT_EQ(Pixel(214, 90), kRed);
+    // Each 36-pixel quad shows a checkerboard of its own colour.
+    const auto coloursAround = [this](int centreX) {
+        std::set<std::uint32_t> colours;
+        for (const int dx : {-13, -4, 4, 13}) {
+            for (const int dy : {-13, -4, 4, 13}) {
+                colours.insert(Pixel(centreX + dx, 90 + dy));
+            }
+        }
+        return colours;
+    };
+    const std::set<std::uint32_t> left = coloursAround(106);
+    const std::set<std::uint32_t> right = coloursAround(214);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(right.size(), 2u);
+    EXPECT_EQ(left.count(0xFFFFFF) + right.count(0xFFFFFF), 0u) << "a blank white box";
+    EXPECT_NE(left, right) << "two missing pictures look alike";
+    EXPECT_EQ(left.count(StandInArt::ColourOf("nothere")), 1u);
     EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "nothere.svg"), 1u);
-    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "broken.svg"), 1u);
+    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning,
+                                      "broken.svg': it is not a drawable SVG image; drawing a "
+                                      "stand-in instead."),
+              1u);
 }
 
 TEST_F(SdlScenePainterTest, TilingAndOffsetRepeatTheTextureAcrossTheQuad) {

@@ -1,13 +1,15 @@
 // The game binary's fixed-frame mode (--frames K --screenshot FILE), which
 // needs no display: the file is written before the process ends, a file that
 // cannot be written makes the exit code say so, and a machine without a
-// sound device still runs the game, muted, after one warning.
+// sound device still runs the game, muted, after one warning, as a game without its art does with
+// stand-ins for it.
 #include "platform/temp_folder.h"
 #include "window/child_process.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,9 +25,13 @@ struct FramesModeTest : testing::Test {
     TempFolder temp{"deepwake-frames"};
     fs::path folder = temp.Path();
 
-    CommandResult RunGame(const std::string& screenshot, const char* audioDriver = "dummy") {
+    CommandResult RunGame(const std::string& screenshot, const char* audioDriver = "dummy",
+                          const std::string& assets = {}) {
         ChildEnvironment environment;
         environment.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("SDL_AUDIODRIVER", audioDriver);
+        if (!assets.empty()) {
+            environment.Set("DEEPWAKE_ASSETS", assets);
+        }
         environment.Set("XDG_CACHE_HOME",
                         (folder / "cache").string()); // the art cache stays in the test's folder
         return RunCommand({std::string(DW_BINARY_DIR) + "/deepwake", "--frames", "20", "--size", "320x180",
@@ -66,6 +72,37 @@ TEST_F(FramesModeTest, WithoutASoundDeviceTheGameRunsMutedAfterOneWarning) {
         ++warnings;
     }
     EXPECT_EQ(warnings, 1u) << result.output;
+}
+
+TEST_F(FramesModeTest, WithoutItsArtTheGameDrawsVisibleStandInsAndKeepsItsProgress) {
+    const fs::path shot = folder / "frame.png";
+    // An assets folder whose art is all gone.
+    fs::create_directories(folder / "assets" / "art");
+    const CommandResult result = RunGame(shot.string(), "dummy", (folder / "assets").string());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Art: cannot load '" +
+                                 (folder / "assets" / "art" / "submarine.svg").string() +
+                                 "': the file is missing or unreadable; drawing a stand-in instead."),
+              std::string::npos)
+        << result.output;
+    // The menu's pictures (the hangar, the submarine, the prompt) drawn as white boxes would cover a good
+    // part of the screen; their stand-ins are coloured, and only the white letters stay white.
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr) << SDL_GetError();
+    std::size_t white = 0;
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(picture->pixels) + y * picture->pitch;
+        for (int x = 0; x < picture->w; ++x) {
+            white += row[3 * x] == 255 && row[3 * x + 1] == 255 && row[3 * x + 2] == 255 ? 1 : 0;
+        }
+    }
+    const double whiteShare = static_cast<double>(white) / (picture->w * picture->h);
+    SDL_FreeSurface(picture);
+    EXPECT_LT(whiteShare, 0.02) << white << " white pixels";
+    EXPECT_TRUE(fs::exists(folder / "prefs" / "prefs.json")) << "the progress was not saved";
 }
 
 } // namespace

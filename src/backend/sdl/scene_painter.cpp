@@ -124,8 +124,8 @@ void ScenePainter::PaintSprite(const Renderer& renderer) {
     };
     // The raster is made even for art faded out, so that fading it in later does not wait for it.
     SDL_Texture* texture = art.empty() || (blit && color.a != 0) ? nullptr : scaledRaster();
-    const bool textured =
-        texture != nullptr || (blit && !art.empty() && color.a != 0 && textures_.HasArt(art));
+    // Art that cannot be loaded is drawn too, as its stand-in (TextureCache::Get).
+    const bool textured = texture != nullptr || (blit && !art.empty() && color.a != 0);
     if (color.a == 0) {
         return; // blends to nothing: the pixels stay as they are, and a screen's worth of fill is saved
     }

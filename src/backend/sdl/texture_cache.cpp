@@ -1,5 +1,6 @@
 #include "backend/sdl/texture_cache.h"
 
+#include "backend/sdl/stand_in_art.h"
 #include "platform/log.h"
 
 #include <SDL.h>
@@ -79,6 +80,9 @@ TextureCache::~TextureCache() {
     for (const Raster& raster : rasters_) {
         SDL_DestroyTexture(raster.texture);
     }
+    for (const StandInTexture& standIn : standIns_) {
+        SDL_DestroyTexture(standIn.texture);
+    }
 }
 
 const TextureCache::Art* TextureCache::FindArt(std::string_view name, std::size_t& index) {
@@ -118,7 +122,7 @@ const TextureCache::Art* TextureCache::FindArt(std::string_view name, std::size_
         }
     }
     if (!art.loaded) {
-        log_.Warning("Art: cannot load '" + path + "': " + problem + "; drawing its flat shape instead.");
+        log_.Warning("Art: cannot load '" + path + "': " + problem + "; drawing a stand-in instead.");
     }
     arts_.push_back(std::move(art));
     index = arts_.size() - 1;
@@ -167,6 +171,23 @@ SDL_Texture* TextureCache::Add(std::size_t artIndex, const Art& art, int width, 
     return texture;
 }
 
+SDL_Texture* TextureCache::StandIn(std::string_view name) {
+    for (const StandInTexture& standIn : standIns_) {
+        if (standIn.name == name) {
+            return standIn.texture;
+        }
+    }
+    SDL_Surface* surface = StandInArt::Make(name);
+    SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(&renderer_, surface) : nullptr;
+    SDL_FreeSurface(surface);
+    if (texture != nullptr) {
+        // Sharp cells at any size.
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
+    standIns_.push_back(StandInTexture{std::string(name), texture});
+    return texture;
+}
+
 SDL_Surface* TextureCache::RasteriseSurface(std::string_view name, int pixels) {
     std::size_t artIndex = 0;
     const Art* art = FindArt(name, artIndex);
@@ -177,7 +198,7 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
     std::size_t artIndex = 0;
     const Art* art = FindArt(name, artIndex);
     if (art == nullptr) {
-        return nullptr;
+        return StandIn(name);
     }
     const double need = std::max(std::fabs(pixelWidth) / art->width, std::fabs(pixelHeight) / art->height);
     const int step = need > 0.0 && std::isfinite(need)
@@ -189,11 +210,6 @@ SDL_Texture* TextureCache::Get(std::string_view name, float pixelWidth, float pi
     const int height = std::clamp(static_cast<int>(std::lround(art->height * scale)), 1, kMaxRasterPixels);
     SDL_Texture* texture = Find(artIndex, width, height, kNoTint);
     return texture != nullptr ? texture : Add(artIndex, *art, width, height, kNoTint);
-}
-
-bool TextureCache::HasArt(std::string_view name) {
-    std::size_t artIndex = 0;
-    return FindArt(name, artIndex) != nullptr;
 }
 
 SDL_Texture* TextureCache::GetExact(std::string_view name, int width, int height, SDL_Color tint) {

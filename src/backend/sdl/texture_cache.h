@@ -29,12 +29,11 @@ class TextureCache {
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
 
-    /// The art `name` rasterised for a quad of `pixelWidth` x `pixelHeight` pixels.
-    /// nullptr when the file is missing or cannot be read; that logs one warning per name.
+    /// The art `name` rasterised for a quad of `pixelWidth` x `pixelHeight` pixels. When the file is missing
+    /// or cannot be read, its stand-in (see StandInArt), after one warning per name; nullptr only when
+    /// not even that can be made.
     SDL_Texture* Get(std::string_view name, float pixelWidth, float pixelHeight);
 
-    /// True when the art `name` can be drawn (its file is an SVG image); false logs as Get does.
-    bool HasArt(std::string_view name);
     /// Starts a frame for GetExact.
     void BeginFrame() { ++frame_; }
     /// The art `name` rasterised at exactly `width` x `height` pixels, its colours multiplied by
@@ -50,6 +49,8 @@ class TextureCache {
     SDL_Surface* RasteriseSurface(std::string_view name, int pixels);
 
     std::size_t RasterCount() const { return rasters_.size(); }
+    /// Art names drawn by their stand-in so far.
+    std::size_t StandInCount() const { return standIns_.size(); }
 
   private:
     struct Art {
@@ -86,6 +87,7 @@ class TextureCache {
                      SDL_Surface* loaded = nullptr);
     /// True when this raster of `art` was asked for in the frame before this one.
     bool WantedBefore(std::size_t art, int width, int height, std::uint32_t tint);
+    SDL_Texture* StandIn(std::string_view name);
 
     SDL_Renderer& renderer_;
     std::string artFolder_;
@@ -94,6 +96,11 @@ class TextureCache {
     std::vector<Art> arts_;
     std::vector<Raster> rasters_;
     std::vector<Wanted> wanted_;
+    struct StandInTexture {
+        std::string name;
+        SDL_Texture* texture;
+    };
+    std::vector<StandInTexture> standIns_;
     std::uint64_t useCount_ = 0;
     std::uint64_t frame_ = 0;
 };
