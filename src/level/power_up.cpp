@@ -1,5 +1,6 @@
 #include "level/power_up.h"
 
+#include "level/moving_piece_messages.h"
 #include "level/power_up_main.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -26,13 +27,7 @@ void PowerUp::Tick(float dtSec) {
 }
 
 void PowerUp::OnMessage(std::string_view message) {
-    if (message == "ResetThis") {
-        ResetThis();
-    } else if (message == "Pause") {
-        Pause();
-    } else if (message == "Resume") {
-        Resume();
-    }
+    AnswerMovingPieceMessage(*this, message);
 }
 
 void PowerUp::Setup(float vSpeed, float vDist, float hSpeed) {

@@ -2,6 +2,7 @@
 
 #include "interface/resolution_manager.h"
 #include "level/level_generator.h"
+#include "level/moving_piece_messages.h"
 #include "level/torpedo_main.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -27,13 +28,7 @@ void Torpedo::Tick(float dtSec) {
 }
 
 void Torpedo::OnMessage(std::string_view message) {
-    if (message == "ResetThis") {
-        ResetThis();
-    } else if (message == "Pause") {
-        Pause();
-    } else if (message == "Resume") {
-        Resume();
-    }
+    AnswerMovingPieceMessage(*this, message);
 }
 
 void Torpedo::Launch(float s) {
