@@ -86,7 +86,8 @@ std::unique_ptr<dw::EventFileProvider> EventFile() {
     return std::make_unique<dw::EventFileProvider>(std::move(settings));
 }
 
-/// The art folder beside the binary (or DEEPWAKE_ASSETS's), said in the log; none draws plain shapes.
+/// The art folder beside the binary (or DEEPWAKE_ASSETS's), said in the log; with none, every picture
+/// is drawn as its stand-in.
 std::string ArtFolder(dw::Log& log) {
     const dw::AssetSearch search =
         dw::FindAssetFolder(dw::RunningExecutable(), std::getenv("DEEPWAKE_ASSETS"));
@@ -99,7 +100,8 @@ std::string ArtFolder(dw::Log& log) {
             looked += (looked.empty() ? "" : ", ") + folder;
         }
         log.Error("Assets: the game's art is in none of " + looked +
-                  "; set DEEPWAKE_ASSETS to the folder that holds art/. The game goes on with plain shapes.");
+                  "; set DEEPWAKE_ASSETS to the folder that holds art/. The game goes on with a stand-in for "
+                  "each picture.");
         return {};
     }
     log.Info("Assets: " + search.folder);

@@ -46,6 +46,18 @@ TEST_F(GameBinaryTest, ASecondDeepwakeOnTheFolderIsRefused) {
     EXPECT_NE(result.err.find("another Deepwake"), std::string::npos) << result.err;
 }
 
+TEST_F(GameBinaryTest, AnUnknownAdFaultIsReportedAndTheAdsRunWithoutFaults) {
+    const test::Result result =
+        Run("deepwake", "--frames 90 --prefs " + Path("prefs") + " --trace " + Path("trace.jsonl"),
+            "DEEPWAKE_AD_FAULTS=no-fill,late");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("deepwake: DEEPWAKE_AD_FAULTS: unknown ad fault 'late'"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("the ads run without faults"), std::string::npos) << result.err;
+    EXPECT_NE(Read(Path("trace.jsonl")).find(R"("ev":"adLoaded")"), std::string::npos)
+        << "the ads did not load";
+}
+
 TEST_F(GameBinaryTest, AReplayFileThatIsNotOneIsRefusedBeforeAnyWindowOpens) {
     Write("bad.replay", "DWREPLAY and then nonsense");
     const test::Result result = Run("deepwake", "--replay " + Path("bad.replay"));

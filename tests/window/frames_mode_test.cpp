@@ -2,7 +2,7 @@
 // needs no display: the file is written before the process ends, a file that
 // cannot be written makes the exit code say so, and a machine without a
 // sound device still runs the game, muted, after one warning, as a game without its art does with
-// stand-ins for it.
+// stand-ins for it; one damaged picture is named alone, and the saved progress is kept.
 #include "platform/temp_folder.h"
 #include "window/child_process.h"
 
@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
 
@@ -103,6 +105,32 @@ TEST_F(FramesModeTest, WithoutItsArtTheGameDrawsVisibleStandInsAndKeepsItsProgre
     SDL_FreeSurface(picture);
     EXPECT_LT(whiteShare, 0.02) << white << " white pixels";
     EXPECT_TRUE(fs::exists(folder / "prefs" / "prefs.json")) << "the progress was not saved";
+}
+
+TEST_F(FramesModeTest, OneDamagedArtFileIsNamedAloneAndTheSavedProgressIsKept) {
+    const fs::path shot = folder / "frame.png";
+    ASSERT_EQ(RunGame(shot.string()).exitCode, 0) << "the first launch writes the progress";
+    const fs::path prefs = folder / "prefs" / "prefs.json";
+    nlohmann::json stored = nlohmann::json::parse(std::ifstream(prefs));
+    stored["int"]["Coin ammount"] = 4321;
+    std::ofstream(prefs) << stored.dump();
+    // The game's own art, with the submarine's picture written over by something that is no SVG.
+    fs::copy(fs::path(DW_SOURCE_DIR) / "assets", folder / "assets", fs::copy_options::recursive);
+    const fs::path damaged = folder / "assets" / "art" / "submarine.svg";
+    std::ofstream(damaged) << "not a picture";
+
+    const CommandResult result = RunGame(shot.string(), "dummy", (folder / "assets").string());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string said = "Art: cannot load '" + damaged.string() +
+                             "': it is not a drawable SVG image; drawing a stand-in instead.";
+    const std::size_t at = result.output.find(said);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Art: cannot load"), at) << result.output;
+    EXPECT_EQ(result.output.find("Art: cannot load", at + 1), std::string::npos)
+        << "only the damaged file is missed" << result.output;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(prefs))["int"]["Coin ammount"], 4321)
+        << "the saved progress was lost";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The game installed under a prefix as `cmake --install` lays it out, started from another working
 // folder: it finds its art beside its binary (never in the source tree), DEEPWAKE_ASSETS still
-// overrides, and a binary copied away from its art says so and plays on with plain shapes.
+// overrides, and a binary copied away from its art says so and plays on with stand-ins.
 #include "platform/temp_folder.h"
 #include "window/child_process.h"
 
