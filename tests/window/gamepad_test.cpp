@@ -1,7 +1,8 @@
 // A gamepad plugged into the running game through SDL's virtual game controller: it arrives and
 // leaves as a real pad does, its south button presses TAP TO PLAY on the main menu and climbs in a
-// run, Start pauses. The game runs in this process on SDL's dummy video driver, with the desktop's
-// own session, as the windowed game wires it.
+// run, Start pauses; on the menu its d-pad moves a focus that the south button presses. The game
+// runs in this process on SDL's dummy video driver, with the desktop's own session, as the windowed
+// game wires it.
 #include "backend/desktop/desktop_session.h"
 #include "backend/desktop/termination_signals.h"
 #include "backend/sdl/sdl_backend.h"
@@ -13,9 +14,11 @@
 #include "run/player_manager.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -95,15 +98,25 @@ class GamepadTest : public testing::Test {
             runtime_->StepFrame(kStep);
             for (const GameEvent& event : scene_->Events().Frame()) {
                 seen_.push_back(std::string(event.ev) + " " + std::string(event.name));
+                history_.push_back(seen_.back());
             }
         }
     }
 
+    /// Presses and lets go of a button, a frame apart.
+    void Tap(SDL_GameControllerButton button) {
+        Hold(button, true);
+        Step();
+        Hold(button, false);
+    }
+
     /// Steps until the event `ev NAME` (or only `ev` with an empty name) comes; false after kMaxFrames.
+    /// The name of the event that came is kept in `lastName_`.
     bool StepUntil(const std::string& event) {
         for (int i = 0; i < kMaxFrames; ++i) {
             for (const std::string& seen : seen_) {
                 if (seen == event || seen.rfind(event + " ", 0) == 0) {
+                    lastName_ = seen.substr(std::min(seen.size(), seen.find(' ') + 1));
                     seen_.clear();
                     return true;
                 }
@@ -131,6 +144,8 @@ class GamepadTest : public testing::Test {
     int index_ = -1;
     SDL_Joystick* stick_ = nullptr;
     std::vector<std::string> seen_;
+    std::string lastName_;
+    std::vector<std::string> history_; // every event of the test, in order
 };
 
 TEST_F(GamepadTest, APadPluggedInPlaysTheSouthButtonPressesStartPausesAndItsLeavingIsSeen) {
@@ -141,9 +156,7 @@ TEST_F(GamepadTest, APadPluggedInPlaysTheSouthButtonPressesStartPausesAndItsLeav
     ASSERT_TRUE(StepUntilLogged("Gamepad connected: Deepwake test pad."));
 
     // On the main menu the south button is TAP TO PLAY.
-    Hold(SDL_CONTROLLER_BUTTON_A, true);
-    Step();
-    Hold(SDL_CONTROLLER_BUTTON_A, false);
+    Tap(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(StepUntil("pilotStart"));
 
     // Once the pilot has boarded, it climbs while held and dives when let go; Start pauses.
@@ -156,13 +169,37 @@ TEST_F(GamepadTest, APadPluggedInPlaysTheSouthButtonPressesStartPausesAndItsLeav
     ASSERT_TRUE(StepUntil("climb"));
     Hold(SDL_CONTROLLER_BUTTON_A, false);
     ASSERT_TRUE(StepUntil("dive"));
-    Hold(SDL_CONTROLLER_BUTTON_START, true);
-    Step();
-    Hold(SDL_CONTROLLER_BUTTON_START, false);
+    Tap(SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(StepUntil("pause"));
 
     Unplug();
     EXPECT_TRUE(StepUntilLogged("Gamepad disconnected: Deepwake test pad."));
+}
+
+TEST_F(GamepadTest, OnTheMenuTheDpadMovesAFocusThatTheSouthButtonPresses) {
+    std::string problem;
+    if (!PlugIn(problem)) {
+        GTEST_SKIP() << "this SDL cannot plug in a virtual game controller: " << problem;
+    }
+    ASSERT_TRUE(StepUntilLogged("Gamepad connected: Deepwake test pad."));
+
+    // The first press shows the focus on the button nearest the centre, TAP TO PLAY; the next moves
+    // it to the button on its left.
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    ASSERT_TRUE(StepUntil("focus")) << "the d-pad showed no focus";
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    ASSERT_TRUE(StepUntil("focus")) << "the d-pad moved no focus";
+    const std::string focused = lastName_;
+    ASSERT_NE(focused, "PlayTriggerer");
+    // The south button presses the focused button through the click path; no run starts.
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(StepUntil("button")) << "the south button pressed nothing";
+    EXPECT_EQ(lastName_, focused);
+    Step(30);
+    EXPECT_EQ(std::count_if(history_.begin(), history_.end(),
+                            [](const std::string& seen) { return seen.rfind("pilotStart", 0) == 0; }),
+              0)
+        << "the press on " << focused << " started a run";
 }
 
 } // namespace
