@@ -1,7 +1,7 @@
 // One frame of the whole game scene in the middle of a run, with torpedoes,
 // pickups and the sonic wave in play: its time and its heap allocations once
 // the run is under way.
-#include "alloc_counter.h"
+#include "apps/heap_count/alloc_counter.h"
 #include "apps/sim/measured_run.h"
 #include "apps/sim/sim_run.h"
 #include "content/pickup_contact.h"
@@ -89,12 +89,12 @@ BENCHMARK(BM_Game_FrameMidRun)
 void BM_Game_FrameAllocations(benchmark::State& state) {
     auto run = MidRun();
     dw::HeadlessRunner& runner = run->Runner();
-    const std::uint64_t before = dw_bench_allocations();
+    const std::uint64_t before = dw_heap_allocations();
     for (auto _ : state) {
         PutInPlay(*run);
         runner.Step();
     }
-    const std::uint64_t allocations = dw_bench_allocations() - before;
+    const std::uint64_t allocations = dw_heap_allocations() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

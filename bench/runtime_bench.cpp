@@ -1,6 +1,6 @@
 // One frame of the runtime on a scene the size of the game's: how long it
 // takes and how many heap allocations it makes once warmed up.
-#include "alloc_counter.h"
+#include "apps/heap_count/alloc_counter.h"
 #include "backend/headless/headless_backend.h"
 #include "platform/collider.h"
 #include "platform/scene.h"
@@ -154,16 +154,16 @@ BENCHMARK(BM_Runtime_Frame)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(b
 
 void BM_Runtime_FrameAllocations(benchmark::State& state) {
     // Building the scene allocates plenty: a non-zero count here shows the counter works.
-    const std::uint64_t beforeBuild = dw_bench_allocations();
+    const std::uint64_t beforeBuild = dw_heap_allocations();
     auto bench = std::make_unique<FrameBenchScene>();
-    state.counters["allocs_building_scene"] = static_cast<double>(dw_bench_allocations() - beforeBuild);
+    state.counters["allocs_building_scene"] = static_cast<double>(dw_heap_allocations() - beforeBuild);
     std::uint64_t allocations = 0;
     std::uint64_t frames = 0;
     std::uint32_t contacts = 0;
     for (auto _ : state) {
-        const std::uint64_t before = dw_bench_allocations();
+        const std::uint64_t before = dw_heap_allocations();
         bench->runner.Step();
-        allocations += dw_bench_allocations() - before;
+        allocations += dw_heap_allocations() - before;
         ++frames;
     }
     for (dw::Component* component : bench->scene.Components()) {

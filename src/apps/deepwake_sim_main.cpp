@@ -1,4 +1,5 @@
 #include "apps/cli/option_parser.h"
+#include "apps/heap_count/alloc_counter.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_error.h"
 #include "apps/sim/sim_options.h"
@@ -55,6 +56,16 @@ void PrintBotTally(const dw::BotTally& tally) {
                 tally.offersTaken, tally.revivesTaken, tally.retries, tally.homes);
 }
 
+/// With --check: what the checks covered.
+void PrintCheckTally(const dw::CheckTally& tally) {
+    std::printf("check: invariants held over %llu frames (%llu checks, %llu saves read back, %llu frames of "
+                "steady play without a heap allocation, at most %zu timed sequences at once)\n",
+                static_cast<unsigned long long>(tally.framesChecked),
+                static_cast<unsigned long long>(tally.checks),
+                static_cast<unsigned long long>(tally.savesReadBack),
+                static_cast<unsigned long long>(tally.steadyFrames), tally.peakSequences);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +88,7 @@ int main(int argc, char** argv) {
         dw::InputScript script =
             options.inputPath.empty() ? dw::InputScript{} : dw::InputScript::Load(options.inputPath);
         dw::SimRun run(options, std::move(script));
+        run.CountAllocationsWith(dw_thread_heap_allocations);
         const dw::SimSummary summary = run.Run();
         if (!options.saveInputPath.empty()) {
             run.SaveInput(options.saveInputPath);
@@ -87,8 +99,16 @@ int main(int argc, char** argv) {
         if (run.Bot() != nullptr) {
             PrintBotTally(run.Bot()->Tally());
         }
+        if (run.Check() != nullptr) {
+            PrintCheckTally(run.Check()->Tally());
+        }
         PrintSummary(summary);
         return ExitCode(options, summary, run.PrefsFolder() + "/prefs.json");
+    } catch (const dw::InvariantBroken& broken) {
+        std::fprintf(stderr, "deepwake-sim: invariant broken: seed %llu, frame %llu: %s\n",
+                     static_cast<unsigned long long>(options.seed),
+                     static_cast<unsigned long long>(broken.frame), broken.what());
+        return 3;
     } catch (const dw::SimError& error) {
         std::fprintf(stderr, "deepwake-sim: %s\n", error.what());
         return 2;

@@ -10,6 +10,7 @@
 #include "content/obstacle_maps.h"
 #include "content/presentation.h"
 #include "content/scene_layers.h"
+#include "content/steady_play.h"
 #include "content/submarine.h"
 #include "interface/gui_manager.h"
 #include "interface/input_manager.h"
@@ -127,6 +128,7 @@ void BuildGameScene(Scene& scene) {
     BuildInterface(scene, gui, player, dock, sand.Object());
     BuildPresentation(scene);
     BuildAdvertising(scene, gui);
+    ReserveForSteadyPlay(scene);
 }
 
 } // namespace dw

@@ -25,6 +25,8 @@ void PowerUpMain::SceneStart() {
             inactive.push_back(pickup);
         }
     }
+    // Placing and resetting pickups only moves them between the two lists, which then never allocate.
+    activated.reserve(inactive.size() + activated.size());
 }
 
 PowerUp* PowerUpMain::FindCompatiblePowerUp() {

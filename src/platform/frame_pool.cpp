@@ -45,20 +45,35 @@ void* FramePool::Allocate(std::size_t bytes) {
         header = free_[sizeClass].back();
         free_[sizeClass].pop_back();
     } else {
-        const std::size_t blockBytes = sizeClass < kClassCount ? (kSmallestClass << sizeClass) : bytes;
-        auto block = std::make_unique<std::byte[]>(sizeof(Header) + blockBytes);
-        header = new (block.get()) Header{this, sizeClass};
-        if (sizeClass < kClassCount) {
-            owned_.push_back(std::move(block));
-            // Room for the block's return, so releasing it never allocates.
-            free_[sizeClass].reserve(owned_.size());
-        } else {
-            block.release();
-        }
-        ++heapBlocks_;
+        header = NewBlock(sizeClass, bytes);
     }
     ++inUse_;
     return header + 1;
+}
+
+FramePool::Header* FramePool::NewBlock(std::size_t sizeClass, std::size_t bytes) {
+    const std::size_t blockBytes = sizeClass < kClassCount ? (kSmallestClass << sizeClass) : bytes;
+    auto block = std::make_unique<std::byte[]>(sizeof(Header) + blockBytes);
+    Header* header = new (block.get()) Header{this, sizeClass};
+    if (sizeClass < kClassCount) {
+        owned_.push_back(std::move(block));
+        // Room for the block's return, so releasing it never allocates.
+        free_[sizeClass].reserve(owned_.size());
+    } else {
+        block.release();
+    }
+    ++heapBlocks_;
+    return header;
+}
+
+void FramePool::Reserve(std::size_t bytes, std::size_t count) {
+    const std::size_t sizeClass = ClassFor(bytes);
+    if (sizeClass >= kClassCount) {
+        return;
+    }
+    while (free_[sizeClass].size() < count) {
+        free_[sizeClass].push_back(NewBlock(sizeClass, bytes));
+    }
 }
 
 void FramePool::Release(void* block) noexcept {

@@ -17,6 +17,9 @@ class FramePool {
     ~FramePool();
 
     void* Allocate(std::size_t bytes);
+    /// Takes `count` blocks that hold `bytes` from the heap now, so that the first `count` frames of that
+    /// size in use at once allocate nothing.
+    void Reserve(std::size_t bytes, std::size_t count);
     static void Release(void* block) noexcept;
 
     /// Number of blocks ever taken from the heap (for tests and benchmarks).
@@ -31,6 +34,8 @@ class FramePool {
     struct Header;
     static constexpr std::size_t kClassCount = 8;
     static std::size_t ClassFor(std::size_t bytes);
+    /// A block of the class (or of `bytes`, past the largest class) taken from the heap.
+    Header* NewBlock(std::size_t sizeClass, std::size_t bytes);
 
     std::vector<Header*> free_[kClassCount];
     std::vector<std::unique_ptr<std::byte[]>> owned_;

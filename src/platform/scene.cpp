@@ -112,6 +112,8 @@ void Scene::Register(Component& component, bool ticks) {
     components_.push_back(&component);
     if (ticks) {
         tickers_.push_back(&component);
+        // Room for every ticker switched on at once, so refreshing the list in play never allocates.
+        ticking_.reserve(tickers_.size());
         tickListStale_ = true;
     }
     unstarted_.push_back(&component);

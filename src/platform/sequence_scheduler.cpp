@@ -17,6 +17,16 @@ SequenceScheduler::~SequenceScheduler() {
     StopEverything();
 }
 
+void SequenceScheduler::Reserve(std::size_t count) {
+    records_.reserve(count);
+    free_.reserve(count);
+    order_.reserve(count);
+    while (records_.size() < count) {
+        records_.push_back(std::make_unique<SequenceRecord>());
+        free_.push_back(records_.back().get());
+    }
+}
+
 SequenceRecord& SequenceScheduler::Acquire() {
     SequenceRecord* record = nullptr;
     if (!free_.empty()) {

@@ -40,6 +40,8 @@ class SequenceScheduler {
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
     ~SequenceScheduler();
 
+    /// Makes room for `count` sequences running at once, so that starting that many allocates nothing.
+    void Reserve(std::size_t count);
     /// Starts `sequence` on `owner` and runs its first step before returning.
     /// `name` must outlive the sequence (a literal or a registered name).
     void Start(Component& owner, Sequence sequence, std::string_view name = {});
@@ -49,6 +51,15 @@ class SequenceScheduler {
     bool IsRunning(const Component& owner, std::string_view name) const;
     std::size_t RunningCount() const;
     std::size_t RunningCount(const Component& owner) const;
+    /// Calls `visit(owner, name)` for every sequence that runs and has not been asked to stop, in no
+    /// particular order; `name` is empty for one started by reference.
+    template <class Visit> void ForEachRunning(Visit&& visit) const {
+        for (const auto& record : records_) {
+            if (record->handle && !record->stopRequested) {
+                visit(static_cast<const Component&>(*record->owner), record->name);
+            }
+        }
+    }
 
     /// Frame step 4: sequences waiting one frame, N seconds or a pause-aware wait.
     void ResumeTimed();

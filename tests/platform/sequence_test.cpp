@@ -274,6 +274,26 @@ TEST(SequenceTest, FinishedSequencesReuseTheirPooledFrames) {
     }
 }
 
+TEST(SequenceTest, ReservedFramesAndRecordsAreTakenBeforeAnyFromTheHeap) {
+    Rig rig;
+    Stepper& stepper = rig.stepper;
+    FramePool& pool = rig.scene.Frames();
+    rig.scene.Sequences().Reserve(32);
+    pool.Reserve(128, 32);
+    const std::size_t reserved = pool.HeapBlocks();
+    EXPECT_GE(reserved, 32u);
+    pool.Reserve(100, 32); // the same size class: already there
+    EXPECT_EQ(pool.HeapBlocks(), reserved);
+    for (int i = 0; i < 32; ++i) {
+        stepper.StartSequence(stepper.Seconds(0.25));
+    }
+    EXPECT_EQ(pool.BlocksInUse(), 32u);
+    EXPECT_EQ(pool.HeapBlocks(), reserved) << "a frame came from the heap though room was made for it";
+    EXPECT_EQ(rig.scene.Sequences().RunningCount(), 32u);
+    rig.runner.RunFrames(30);
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
+}
+
 // Two components on one object, each running a sequence named "Blink"; the
 // first also runs one named "Glow".
 class Blinker : public Component {

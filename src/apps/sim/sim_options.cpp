@@ -69,6 +69,11 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                      options.botSkill = ParseSkill(option, value);
                      options.bot = true;
                  });
+    parser.Flag(
+        "--check",
+        "check the game's invariants after every frame; the first that fails stops the run with exit\n"
+        "code 3",
+        [&options](const std::string&, const std::string&) { options.check = true; });
     shared_options::Input(
         parser, options.inputPath,
         "input script: lines 'FRAME press|release|start|button NAME|key NAME|powerup NAME'");

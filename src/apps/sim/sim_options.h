@@ -23,6 +23,8 @@ struct SimOptions {
     /// The autoplayer plays (--bot), at this skill from 0 (random presses) to 1 (its best).
     bool bot = false;
     float botSkill = 1.0f;
+    /// Check the game's invariants after every frame (--check).
+    bool check = false;
     std::string inputPath;
     /// Preferences folder; empty means a fresh temporary folder removed at exit.
     std::string prefsDir;

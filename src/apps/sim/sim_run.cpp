@@ -110,7 +110,9 @@ void SimRun::Step() {
     if (analytics_) {
         analytics_->BeforeFrame(frame);
     }
+    const std::uint64_t allocationsBefore = allocationCount_ ? allocationCount_() : 0;
     runner_->Step();
+    const std::uint64_t stepAllocations = allocationCount_ ? allocationCount_() - allocationsBefore : 0;
     script_.AfterFrame(*scene_, frame);
     if (saveHeavy_) {
         saveHeavy_->AfterFrame(*this);
@@ -123,6 +125,11 @@ void SimRun::Step() {
         runDistances_.push_back(LevelGenerator::Instance()->distance);
     }
     atEnd_ = atEnd;
+    if (check_) {
+        check_->AfterFrame(frame, allocationCount_ ? &stepAllocations : nullptr);
+    } else if (options_.check) {
+        check_ = std::make_unique<InvariantCheck>(*scene_);
+    }
 }
 
 void SimRun::StepFrames(std::uint64_t frames) {

@@ -3,6 +3,7 @@
 #include "apps/replay/replay_player.h"
 #include "apps/sim/autoplayer.h"
 #include "apps/sim/input_script.h"
+#include "apps/sim/invariant_check.h"
 #include "apps/sim/save_heavy_play.h"
 #include "apps/sim/save_report.h"
 #include "apps/sim/script_player.h"
@@ -101,6 +102,14 @@ class SimRun {
     /// The autoplayer, with --bot.
     const Autoplayer* Bot() const { return bot_.get(); }
 
+    /// A count of heap allocations that the frame's step may move (dw_thread_heap_allocations).
+    using AllocationCount = std::uint64_t (*)();
+    /// With --check, frames of steady play are also checked to allocate nothing, counted with `count`.
+    void CountAllocationsWith(AllocationCount count) { allocationCount_ = count; }
+    /// The invariant checks (--check), once the first frame has run; each frame after that is checked,
+    /// and Step throws InvariantBroken when one fails.
+    const InvariantCheck* Check() const { return check_.get(); }
+
   private:
     void OpenPreferences();
     /// --replay: the options come from the recording's start.
@@ -117,6 +126,8 @@ class SimRun {
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
     std::unique_ptr<Autoplayer> bot_;
+    std::unique_ptr<InvariantCheck> check_;
+    AllocationCount allocationCount_ = nullptr;
     TraceRecorder trace_;
     /// The distance of each run whose end screen has come up, and whether the latest frame showed one.
     std::vector<float> runDistances_;

@@ -1,6 +1,6 @@
-// Counts every heap allocation of the benchmark program by replacing the
-// global operator new and delete in all their forms.
-#include "alloc_counter.h"
+// Counts every heap allocation of the program, in all and for each thread, by replacing the global
+// operator new and delete in all their forms.
+#include "apps/heap_count/alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -9,14 +9,20 @@
 namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
+thread_local std::uint64_t tAllocations = 0;
+
+void Count() noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+}
 
 void* Allocate(std::size_t bytes) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
 void* AllocateAligned(std::size_t bytes, std::align_val_t alignment) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     const auto align = static_cast<std::size_t>(alignment);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + align - 1) / align * align;
@@ -32,8 +38,12 @@ void* OrThrow(void* block) {
 
 } // namespace
 
-std::uint64_t dw_bench_allocations() {
+std::uint64_t dw_heap_allocations() {
     return gAllocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t dw_thread_heap_allocations() {
+    return tAllocations;
 }
 
 void* operator new(std::size_t bytes) {
