@@ -2,10 +2,14 @@
 // watches is put wrong behind the game's back.
 #include "content/game_fixture.h"
 #include "platform/sequence.h"
+#include "platform/temp_folder.h"
 #include "progress/save_manager.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace dw {
@@ -100,6 +104,59 @@ TEST(InvariantCheckTest, EachBrokenInvariantIsNamedInTheFrameItBroke) {
         } catch (const InvariantBroken& broken) {
             EXPECT_EQ(broken.invariant, fault.invariant) << broken.what();
             EXPECT_EQ(broken.frame, 601u);
+        }
+    }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(InvariantCheckTest, ASavedFileThatDoesNotReadBackWithTheBalanceIsNamed) {
+    const TempFolder folder("dw-check-test");
+    SimOptions options = test::TestOptions();
+    options.prefsDir = folder.Path();
+    SimRun(options, InputScript{}).StepFrames(5);
+    const std::string path = folder.Path() + "/prefs.json";
+    const std::string saved = ReadAll(path);
+    ASSERT_NE(saved.find("\"Coin ammount\": 1500"), std::string::npos) << saved;
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault;
+    };
+    const Case kCases[] = {
+        {"as the game saved it", saved, ""},
+        {"cut short", saved.substr(0, saved.size() / 2), "cannot be read back after a save"},
+        {"another balance", Replaced(saved, "\"Coin ammount\": 1500", "\"Coin ammount\": 1499"),
+         "the file holds the balance 1499, the game 1500"},
+        {"no balance", Replaced(saved, "\"Coin ammount\"", "\"Coins\""), "the file holds the balance none"},
+        {"gone", "", "it is missing"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (!c.text.empty()) {
+            WriteAll(path, c.text);
+        }
+        const std::string fault = SavedFileFault(path, 1500);
+        if (*c.fault == '\0') {
+            EXPECT_EQ(fault, "");
+        } else {
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
         }
     }
 }

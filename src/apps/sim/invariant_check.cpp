@@ -57,6 +57,21 @@ bool InRun(ScreenState state) {
 
 } // namespace
 
+std::string SavedFileFault(const std::string& path, std::int32_t balance) {
+    const PrefsFile file = ReadPrefsFile(path);
+    if (file.status != PrefsFile::Status::Loaded) {
+        return path + " cannot be read back after a save: " +
+               (file.problem.empty() ? std::string("it is missing") : file.problem);
+    }
+    const auto coins = file.values.find(kCoinsKey);
+    const int* saved = coins == file.values.end() ? nullptr : std::get_if<int>(&coins->second);
+    if (saved == nullptr || *saved != balance) {
+        return "the file holds the balance " + (saved == nullptr ? std::string("none") : std::to_string(*saved)) +
+               ", the game " + std::to_string(balance);
+    }
+    return {};
+}
+
 InvariantBroken::InvariantBroken(std::uint64_t frameNumber, std::string which, const std::string& detail)
     : std::runtime_error(which + ": " + detail), frame(frameNumber), invariant(std::move(which)) {}
 
@@ -201,17 +216,9 @@ void InvariantCheck::CheckSavedFile(std::uint64_t frame) {
     if (!prefs.WritesAllowed() || !prefs.WaitForSaves()) {
         return;
     }
-    const PrefsFile file = ReadPrefsFile(prefs.FilePath());
-    if (file.status != PrefsFile::Status::Loaded) {
-        Fail(frame, "saved file", prefs.FilePath() + " cannot be read back after a save: " + file.problem);
-    }
-    const auto coins = file.values.find(kCoinsKey);
-    const int* saved = coins == file.values.end() ? nullptr : std::get_if<int>(&coins->second);
-    if (saved == nullptr || *saved != SaveManager::GetCoins()) {
-        Fail(frame, "saved file",
-             "the file holds the balance " +
-                 (saved == nullptr ? std::string("none") : std::to_string(*saved)) + ", the game " +
-                 std::to_string(SaveManager::GetCoins()));
+    const std::string fault = SavedFileFault(prefs.FilePath(), SaveManager::GetCoins());
+    if (!fault.empty()) {
+        Fail(frame, "saved file", fault);
     }
     ++tally_.savesReadBack;
     ++tally_.checks;

@@ -22,6 +22,10 @@ class InvariantBroken : public std::runtime_error {
     std::string invariant;
 };
 
+/// Empty when the preferences file at `path` reads back whole and holds the balance `balance`; otherwise
+/// what is wrong with it.
+std::string SavedFileFault(const std::string& path, std::int32_t balance);
+
 /// What the checks have covered so far, for the simulator's summary.
 struct CheckTally {
     std::uint64_t framesChecked = 0;

@@ -71,8 +71,8 @@ OptionParser SimParser(SimOptions& options, std::optional<ScreenSize>& size) {
                  });
     parser.Flag(
         "--check",
-        "check the game's invariants after every frame; the first that fails stops the run with exit\n"
-        "code 3",
+        "check the game's invariants after every frame; the first that fails stops\n"
+        "the run with exit code 3",
         [&options](const std::string&, const std::string&) { options.check = true; });
     shared_options::Input(
         parser, options.inputPath,
