@@ -293,16 +293,39 @@ TEST_F(SdlScenePainterTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
 }
 
 TEST_F(SdlScenePainterTest, TextWithoutAFontWarnsOnceAndDrawsNothing) {
-    SdlBackendOptions options;
-    options.fontFile = (folder / "no-such-font.ttf").string();
-    StartBackend(options);
+    const struct {
+        const char* name;
+        std::vector<std::string> fonts;
+        std::vector<const char*> said;
+    } cases[] = {
+        {"a font that cannot be opened",
+         {(folder / "no-such-font.ttf").string()},
+         {"Text: cannot open the font '", "Text: no font could be opened; text is not drawn."}},
+        {"no font on the machine",
+         {},
+         {"Text: no font found (fontconfig matched none, and DejaVu Sans is missing; install "
+          "fonts-dejavu-core); text is not drawn."}},
+    };
     auto& label = scene->CreateObject("Label").AddComponent<TextLabel>();
     label.text = "SCORE 12";
     label.fontSize = 2.0f;
-    ASSERT_NE(Frame(), nullptr);
-    ASSERT_NE(Frame(), nullptr);
-    EXPECT_EQ(Pixel(160, 90), kBlack);
-    EXPECT_EQ(scene->GetLog().CountOf(LogLevel::Warning, "Text: cannot open the font"), 1u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.reset();
+        backend.reset();
+        const Log& log = scene->GetLog();
+        const std::size_t before = log.CountOf(LogLevel::Warning, "Text: ");
+        SdlBackendOptions options;
+        options.fontFiles = c.fonts;
+        StartBackend(options);
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_EQ(Pixel(160, 90), kBlack);
+        for (const char* said : c.said) {
+            EXPECT_EQ(log.CountOf(LogLevel::Warning, said), 1u) << said;
+        }
+        EXPECT_EQ(log.CountOf(LogLevel::Warning, "Text: ") - before, c.said.size()) << "said once";
+    }
 }
 
 TEST_F(SdlScenePainterTest, TextIsDrawnAlignedAtItsPosition) {

@@ -52,7 +52,7 @@ std::string Absolute(const std::string& path) {
 SdlBackend::SdlBackend(SdlWindow& window, Scene& scene, SdlBackendOptions options)
     : window_(window), log_(scene.GetLog()),
       textures_(window.Renderer(), options.artFolder, scene.GetLog(), options.artCacheFolder),
-      text_(window.Renderer(), scene.GetLog(), options.fontFile),
+      text_(window.Renderer(), scene.GetLog(), options.fontFiles),
       painter_(window.Renderer(), textures_, text_), audio_(scene.GetLog(), options.audio),
       playback_(options.playback), overlay_(window.Renderer(), text_),
       screenshotFolder_(UserScreenshotFolder()), onEvent_(std::move(options.onEvent)) {

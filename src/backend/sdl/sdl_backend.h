@@ -29,8 +29,9 @@ struct SdlBackendOptions {
     /// Where rasterised art is kept between launches (RasterCache::UserFolder() for the game);
     /// empty keeps none.
     std::string artCacheFolder;
-    /// A font file to use instead of the system's sans-serif font.
-    std::optional<std::string> fontFile;
+    /// Font files to try in order instead of the system's sans-serif font; an empty list is a machine
+    /// without fonts.
+    std::optional<std::vector<std::string>> fontFiles;
     bool audio = true;
     /// Supplies the real local time to Application::formatLocalTime; off keeps
     /// the runtime's fixed time, so fixed-delta runs draw the same pixels every time.

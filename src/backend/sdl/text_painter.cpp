@@ -32,27 +32,24 @@ int WrappedAlign(TextAlign align) {
 
 } // namespace
 
-TextPainter::TextPainter(SDL_Renderer& renderer, Log& log, std::optional<std::string> fontFile)
+TextPainter::TextPainter(SDL_Renderer& renderer, Log& log, std::optional<std::vector<std::string>> fontFiles)
     : renderer_(renderer), log_(log) {
     if (TTF_Init() != 0) {
         log_.Warning(std::string("Text: SDL_ttf cannot start (") + TTF_GetError() + "); text is not drawn.");
         return;
     }
     ttfStarted_ = true;
-    if (fontFile) {
-        if (!Open(*fontFile)) {
-            log_.Warning("Text: cannot open the font '" + *fontFile + "' (" + TTF_GetError() +
-                         "); text is not drawn.");
-        }
-        return;
-    }
-    for (const std::string& candidate : FontLocator::Candidates()) {
+    const std::vector<std::string> candidates = fontFiles ? std::move(*fontFiles) : FontLocator::Candidates();
+    for (const std::string& candidate : candidates) {
         if (Open(candidate)) {
             return;
         }
+        log_.Warning("Text: cannot open the font '" + candidate + "' (" + TTF_GetError() + ").");
     }
-    log_.Warning("Text: no font found (fontconfig matched none, and DejaVu Sans is missing; "
-                 "install fonts-dejavu-core); text is not drawn.");
+    log_.Warning(candidates.empty()
+                     ? "Text: no font found (fontconfig matched none, and DejaVu Sans is missing; "
+                       "install fonts-dejavu-core); text is not drawn."
+                     : "Text: no font could be opened; text is not drawn.");
 }
 
 TextPainter::~TextPainter() {

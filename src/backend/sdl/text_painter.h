@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -22,12 +23,14 @@ struct TextImage {
 };
 
 /// Renders text labels with SDL2_ttf. Each label keeps its picture until its
-/// text, size or alignment changes. Without a usable font it logs one warning
+/// text, size or alignment changes. Without a usable font it says why, once,
 /// and renders nothing.
 class TextPainter {
   public:
-    /// Uses the font file `fontFile`; with no value, the system's sans-serif font (see FontLocator).
-    TextPainter(SDL_Renderer& renderer, Log& log, std::optional<std::string> fontFile = std::nullopt);
+    /// Uses the first of `fontFiles` that opens; with no value, the system's sans-serif font (see
+    /// FontLocator). Each file that cannot be opened is said, and so is having no font at all.
+    TextPainter(SDL_Renderer& renderer, Log& log,
+                std::optional<std::vector<std::string>> fontFiles = std::nullopt);
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
     ~TextPainter();
