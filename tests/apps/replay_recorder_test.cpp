@@ -2,6 +2,7 @@
 #include "apps/replay/replay_recorder.h"
 #include "apps/sim/input_script.h"
 #include "apps/sim/sim_run.h"
+#include "backend/scoped_env.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/temp_folder.h"
@@ -106,6 +107,26 @@ TEST(ReplayRecorderTest, KeepsTheNewestRecordingsAndNothingElseIsTouched) {
     expected.push_back("run-folder.replay");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+TEST(ReplayRecorderTest, RunsAreRecordedInTheStateFolderOfXdgStateHomeElseOfHome) {
+    const struct {
+        const char* xdgStateHome;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/xdg/state", "/home/p", "/xdg/state/deepwake/runs"},
+        {nullptr, "/home/p", "/home/p/.local/state/deepwake/runs"},
+        {"relative/state", "/home/p", "/home/p/.local/state/deepwake/runs"},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.xdgStateHome ? c.xdgStateHome : "(unset)") << " "
+                                        << (c.home ? c.home : "(unset)"));
+        const ScopedEnv xdg("XDG_STATE_HOME", c.xdgStateHome);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(DefaultReplayFolder(), c.folder);
+    }
 }
 
 TEST(ReplayRecorderTest, AFolderThatCannotBeUsedIsReportedAndThePlayGoesOn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/scoped_env.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/sdl_window.h"
 #include "platform/runtime.h"
@@ -17,34 +18,6 @@
 #include <string>
 
 namespace dw {
-
-/// Sets an environment variable for a scope (unsets it for a null value) and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 /// A small SDL window (dummy video driver, software renderer under ctest)
 /// with the SDL backend on a fresh scene, art from a private temporary folder,
