@@ -132,6 +132,7 @@ async function playAsAPhone(context, url, out, check) {
             return;
           }
           window.releasedAtY = s.subY;
+          window.releasedIn = s.state;
           const lifted = new Touch({ identifier: held.identifier, target: canvas, clientX: held.clientX, clientY: held.clientY });
           canvas.dispatchEvent(new TouchEvent('touchend', {
             changedTouches: [lifted], touches: [], targetTouches: [], bubbles: true, cancelable: true,
@@ -147,7 +148,9 @@ async function playAsAPhone(context, url, out, check) {
       window.releasedAtY !== undefined && (window.deepwake.events.dive || 0) > dives &&
       window.deepwake.subY < window.releasedAtY - sink, [before.dives, STEER_UNITS]);
     const after = await status(page);
-    assert.equal(after.state, 'running');
+    // Let go, it dives towards the hazards below, which it may meet before this check looks:
+    // the run's state is taken as the finger went.
+    assert.equal(await page.evaluate(() => window.releasedIn), 'running', 'the release came during the run');
     assert.equal(after.events.climb, before.climbs + 1, 'one touch, one climb');
     assert.equal(after.events.dive, before.dives + 1, 'one release, one dive');
     // The browser's own touch ends too; the game took the release already and sees nothing more.
