@@ -161,5 +161,21 @@ TEST(InvariantCheckTest, ASavedFileThatDoesNotReadBackWithTheBalanceIsNamed) {
     }
 }
 
+TEST(InvariantCheckTest, ABalanceHeldAtTheTopOfItsRangeBreaksNoInvariant) {
+    const TempFolder folder("dw-check-test");
+    SimOptions options = CheckedBot(4, 1.0f, 1);
+    options.prefsDir = folder.Path();
+    SimRun(options, InputScript{}).StepFrames(5);
+    const std::string path = folder.Path() + "/prefs.json";
+    const std::string nearTop = Replaced(ReadAll(path), "\"Coin ammount\": 1500", "\"Coin ammount\": 2147483600");
+    ASSERT_NE(nearTop.find("2147483600"), std::string::npos);
+    WriteAll(path, nearTop);
+    SimRun run(options, InputScript{});
+    ASSERT_TRUE(run.Run().reachedEnd);
+    // The run banked more than the 47 coins left below the top: the balance stopped there.
+    EXPECT_EQ(SaveManager::GetCoins(), 2147483647);
+    EXPECT_EQ(SavedFileFault(path, 2147483647), "");
+}
+
 } // namespace
 } // namespace dw

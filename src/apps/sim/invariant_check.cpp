@@ -4,6 +4,7 @@
 #include "level/power_up_main.h"
 #include "level/torpedo_main.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/preferences.h"
 #include "platform/prefs_file.h"
 #include "platform/scene.h"
@@ -92,6 +93,7 @@ InvariantCheck::InvariantCheck(Scene& scene) : scene_(scene) {
     torpedoes_.insert(torpedoes_.end(), level.torpedoMain->activated.begin(),
                       level.torpedoMain->activated.end());
     startBalance_ = SaveManager::GetCoins();
+    expected_ = SaveManager::GetCoins();
 }
 
 void InvariantCheck::Fail(std::uint64_t frame, const char* invariant, const std::string& detail) const {
@@ -190,17 +192,21 @@ void InvariantCheck::CheckDistance(std::uint64_t frame, ScreenState state) {
 void InvariantCheck::CheckBalance(std::uint64_t frame) {
     for (const GameEvent& event : scene_.Events().Frame()) {
         const auto value = static_cast<std::int64_t>(event.value);
+        const std::int64_t change = event.ev == "bank" || event.ev == "rewardPaid" ? value
+                                    : event.ev == "purchase"                        ? -value
+                                                                                    : 0;
         earned_ += event.ev == "bank" ? value : 0;
         paid_ += event.ev == "rewardPaid" ? value : 0;
         spent_ += event.ev == "purchase" ? value : 0;
+        // The game's balance stops at the top of its range rather than wrap; so does the expected one.
+        expected_ = SaturatingAdd(expected_, change);
     }
-    const std::int64_t expected = startBalance_ + earned_ + paid_ - spent_;
-    if (SaveManager::GetCoins() != expected) {
+    if (SaveManager::GetCoins() != expected_) {
         Fail(frame, "balance",
              "the balance is " + std::to_string(SaveManager::GetCoins()) + ", the trace gives " +
                  std::to_string(startBalance_) + " + " + std::to_string(earned_) + " banked + " +
                  std::to_string(paid_) + " paid - " + std::to_string(spent_) +
-                 " spent = " + std::to_string(expected));
+                 " spent = " + std::to_string(expected_));
     }
     ++tally_.checks;
 }

@@ -82,6 +82,8 @@ class InvariantCheck {
     std::int64_t earned_ = 0;
     std::int64_t paid_ = 0;
     std::int64_t spent_ = 0;
+    /// The balance those events give, kept within the range the game keeps it in.
+    std::int32_t expected_ = 0;
     float lastDistance_ = 0.0f;
     bool inRun_ = false;
     /// Seconds of running play in the session, and since the run last came to be running.
