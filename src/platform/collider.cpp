@@ -2,7 +2,6 @@
 
 #include "platform/scene_object.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace dw {
@@ -21,18 +20,6 @@ Vec2 Collider::WorldHalfExtents() const {
 
 float Collider::WorldRadius() const {
     return RadiusAt(Object().WorldScale());
-}
-
-Vec2 Collider::HalfExtentsAt(Vec3 worldScale) const {
-    if (shape == ColliderShape::Circle) {
-        const float r = RadiusAt(worldScale);
-        return {r, r};
-    }
-    return {std::fabs(size.x * worldScale.x) * 0.5f, std::fabs(size.y * worldScale.y) * 0.5f};
-}
-
-float Collider::RadiusAt(Vec3 worldScale) const {
-    return radius * std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
 }
 
 bool Collider::ContainsPoint(Vec2 worldPoint) const {

@@ -3,6 +3,8 @@
 #include "platform/component.h"
 #include "platform/math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace dw {
@@ -33,9 +35,18 @@ class Collider : public Component {
     /// Half extents of the box (or the circle's bounding box) in world units.
     Vec2 WorldHalfExtents() const;
     float WorldRadius() const;
-    /// WorldHalfExtents and WorldRadius for an object of world scale `worldScale`.
-    Vec2 HalfExtentsAt(Vec3 worldScale) const;
-    float RadiusAt(Vec3 worldScale) const;
+    /// WorldHalfExtents and WorldRadius for an object of world scale `worldScale` (here, so that the
+    /// trigger system's step over every live collider inlines them).
+    Vec2 HalfExtentsAt(Vec3 worldScale) const {
+        if (shape == ColliderShape::Circle) {
+            const float r = RadiusAt(worldScale);
+            return {r, r};
+        }
+        return {std::fabs(size.x * worldScale.x) * 0.5f, std::fabs(size.y * worldScale.y) * 0.5f};
+    }
+    float RadiusAt(Vec3 worldScale) const {
+        return radius * std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
+    }
     bool ContainsPoint(Vec2 worldPoint) const;
     bool CanTouch(const Collider& other) const {
         return (mask & LayerBit(other.layer)) != 0 || (other.mask & LayerBit(layer)) != 0;
