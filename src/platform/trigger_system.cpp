@@ -148,6 +148,7 @@ void TriggerSystem::RefreshLive() {
 
 void TriggerSystem::BuildProxies() {
     proxies_.clear();
+    widest_ = 0.0f;
     std::uint32_t lookedFor = 0;
     for (const Collider* collider : live_) {
         lookedFor |= collider->mask;
@@ -171,10 +172,12 @@ void TriggerSystem::BuildProxies() {
         collider->wasLive_ = true;
         const Vec2 half = collider->HalfExtentsAt(world.scale);
         const float radius = collider->shape == ColliderShape::Circle ? half.x : 0.0f;
+        const float minX = std::min(from.x, now.x) - half.x;
+        const float maxX = std::max(from.x, now.x) + half.x;
+        widest_ = std::max(widest_, maxX - minX);
         proxies_.push_back(Proxy{collider, &object, object.Id(), LayerBit(collider->layer), collider->mask,
-                                 collider->shape, half, radius, from, now, std::min(from.x, now.x) - half.x,
-                                 std::max(from.x, now.x) + half.x, std::min(from.y, now.y) - half.y,
-                                 std::max(from.y, now.y) + half.y});
+                                 collider->shape, half, radius, from, now, minX, maxX,
+                                 std::min(from.y, now.y) - half.y, std::max(from.y, now.y) + half.y});
     }
     // The live list is kept in last step's sorted order (below), so the
     // proxies arrive nearly sorted and insertion sort stays close to linear.
@@ -211,33 +214,41 @@ bool TriggerSystem::SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap) {
            SegmentHitsShapes(p.shape, p.half, p.radius, q.shape, q.half, q.radius, start, delta);
 }
 
+void TriggerSystem::Consider(const Proxy& p, const Proxy& q) {
+    const bool canTouch = (p.mask & q.layerBit) != 0 || (q.mask & p.layerBit) != 0;
+    if (q.minY > p.maxY || q.maxY < p.minY || !canTouch || p.object == q.object) {
+        return;
+    }
+    bool endOverlap = false;
+    if (!SweptHit(p, q, &endOverlap)) {
+        return;
+    }
+    const bool pFirst = p.objectId < q.objectId;
+    pairs_.push_back(Pair{pFirst ? p.objectId : q.objectId, pFirst ? q.objectId : p.objectId,
+                          pFirst ? p.collider : q.collider, pFirst ? q.collider : p.collider, endOverlap});
+}
+
 void TriggerSystem::FindPairs() {
     pairs_.clear();
     // Two colliders touch only when one looks for the other's layer, and most look for none (coins,
     // mines, buttons): each that looks (a seeker) is checked against those whose x range meets its own.
-    // A pair of seekers is taken from the first of the two in x order.
+    // A pair of seekers is taken from the first of the two in x order. What comes before a seeker in
+    // x order and still reaches it starts at most the widest proxy's width before it: the search back
+    // stops there (with a margin for rounding), the search ahead where the x ranges stop meeting.
+    const float reachBack = widest_ * 1.001f + 1e-3f;
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& p = proxies_[i];
         if (p.mask == 0) {
             continue;
         }
-        for (std::size_t j = 0; j < proxies_.size() && proxies_[j].minX <= p.maxX; ++j) {
-            const Proxy& q = proxies_[j];
-            if (j == i || (q.mask != 0 && j < i) || q.maxX < p.minX) {
-                continue;
+        for (std::size_t j = i; j > 0 && proxies_[j - 1].minX >= p.minX - reachBack; --j) {
+            const Proxy& q = proxies_[j - 1];
+            if (q.mask == 0 && q.maxX >= p.minX) {
+                Consider(p, q);
             }
-            const bool canTouch = (p.mask & q.layerBit) != 0 || (q.mask & p.layerBit) != 0;
-            if (q.minY > p.maxY || q.maxY < p.minY || !canTouch || p.object == q.object) {
-                continue;
-            }
-            bool endOverlap = false;
-            if (!SweptHit(p, q, &endOverlap)) {
-                continue;
-            }
-            const bool pFirst = p.objectId < q.objectId;
-            Pair pair{pFirst ? p.objectId : q.objectId, pFirst ? q.objectId : p.objectId,
-                      pFirst ? p.collider : q.collider, pFirst ? q.collider : p.collider, endOverlap};
-            pairs_.push_back(pair);
+        }
+        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].minX <= p.maxX; ++j) {
+            Consider(p, proxies_[j]);
         }
     }
     // One contact per pair of objects: keep the first collider pair in

@@ -73,6 +73,8 @@ class TriggerSystem {
     void RefreshLive();
     void BuildProxies();
     void FindPairs();
+    /// Adds the pair of seeker `p` and `q` when they can touch and this step's moves meet.
+    void Consider(const Proxy& p, const Proxy& q);
     void Deliver();
     static bool SweptHit(const Proxy& p, const Proxy& q, bool* endOverlap);
 
@@ -80,6 +82,7 @@ class TriggerSystem {
     std::vector<Collider*> live_;      // the live ones, in last step's x order
     std::vector<Collider*> reordered_;
     std::vector<Proxy> proxies_;
+    float widest_ = 0.0f;     // the widest x range of this step's proxies
     std::vector<Pair> pairs_; // this step's hits, one per object pair
     std::vector<Pair> enters_;
     std::vector<Pair> exits_;

@@ -3,6 +3,7 @@
 #include "platform/scene.h"
 #include "platform/trigger_system.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -174,6 +175,52 @@ TEST(TriggerSystemTest, EntersAreDeliveredInTheOrderOfObjectIds) {
     }
     runner.Step();
     EXPECT_EQ(log, (ContactLog{"A<B", "B<A", "A<C", "C<A", "B<C", "C<B"}));
+}
+
+TEST(TriggerSystemTest, ASeekerMeetsWhatReachesItFromFarBehindInXOrder) {
+    // Long beams begin far to the left of the sub with narrow coins between them and the sub in x
+    // order; a second seeker (the wave) overlaps the sub wherever it is. Nothing moves.
+    struct Case {
+        float subX;
+        ContactLog subMeets; // in the order of object ids
+    };
+    const Case kCases[] = {
+        {10.0f, {"Sub<Beam", "Sub<Wave"}},
+        {4.0f, {"Sub<Beam", "Sub<ShortBeam", "Sub<Coin4", "Sub<Wave"}},
+        {16.0f, {"Sub<Wave"}},
+        {-18.0f, {"Sub<ShortBeam", "Sub<Wave"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "the sub at x " << c.subX);
+        Scene scene;
+        HeadlessRunner runner(scene);
+        ContactLog log;
+        const auto add = [&](const char* name, float x, Vec2 size, int layer, std::uint32_t mask) {
+            SceneObject& object = scene.CreateObject(name);
+            object.SetLocalPosition({x, 0.0f, 0.0f});
+            auto& collider = object.AddComponent<BoxCollider>(size);
+            collider.layer = layer;
+            collider.mask = mask;
+            object.AddComponent<Contacts>(&log);
+        };
+        add("Sub", c.subX, {1.0f, 1.0f}, 0, LayerBit(1) | LayerBit(2));
+        add("Beam", 0.0f, {30.0f, 0.5f}, 1, 0);
+        add("ShortBeam", -7.5f, {25.0f, 0.5f}, 1, 0);
+        for (const char* coin : {"Coin2", "Coin4", "Coin6", "Coin8"}) {
+            add(coin, static_cast<float>(coin[4] - '0'), {0.5f, 0.5f}, 1, 0);
+        }
+        add("Wave", c.subX + 0.5f, {1.0f, 1.0f}, 2, LayerBit(0));
+        runner.Step();
+        ContactLog subMeets;
+        for (const std::string& line : log) {
+            if (line.rfind("Sub<", 0) == 0) {
+                subMeets.push_back(line);
+            }
+        }
+        EXPECT_EQ(subMeets, c.subMeets);
+        // One enter per pair: the wave meets the sub once.
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Wave<Sub"), 1);
+    }
 }
 
 TEST(TriggerSystemTest, RayCastFromTheCameraHitsTheNearestColliderOnTheMask) {
