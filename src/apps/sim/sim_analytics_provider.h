@@ -15,11 +15,12 @@ namespace dw {
 /// depend on thread timing; the events are kept in memory and nothing is written.
 class SimAnalyticsProvider final : public AnalyticsProvider {
   public:
-    /// The check reports success before frame `readyFrame` (frames count from 1), or before the first
-    /// frame after it is started when it starts later.
+    /// The check reports success before frame `readyFrame` (frames count from 1), or at once when it
+    /// starts in that frame or later: a check the game starts as its first frame runs can then succeed
+    /// in that frame, as a real provider's fast check does (and a recorded run shows).
     explicit SimAnalyticsProvider(std::uint64_t readyFrame) : readyFrame_(readyFrame) {}
 
-    void CheckAndFixDependenciesAsync(CheckDone done) override { done_ = std::move(done); }
+    void CheckAndFixDependenciesAsync(CheckDone done) override;
     void LogEvent(std::string_view name) override { events_.emplace_back(name); }
 
     /// Called before frame `frame` runs.
@@ -29,6 +30,7 @@ class SimAnalyticsProvider final : public AnalyticsProvider {
 
   private:
     std::uint64_t readyFrame_;
+    std::uint64_t frame_ = 0; // the frame running, or 0 before the first
     CheckDone done_;
     std::vector<std::string> events_;
 };
