@@ -1,6 +1,7 @@
 // The autoplayer plays through a player's input only, so what it played replays as a script.
 #include "content/game_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -60,6 +61,19 @@ TEST(AutoplayerTest, UsesTheInterfaceBetweenRunsAndEveryEndScreenLeadsOn) {
     EXPECT_GT(tally.videosWatched + tally.videosClosedEarly, 0);
     // An interstitial after RETRY was closed by its own button.
     EXPECT_NE(played.input.find("button InterstitialClose"), std::string::npos);
+}
+
+TEST(AutoplayerTest, AnEndScreenPressTheGameLetPassIsMadeAgain) {
+    // In this session the end screen of the sixth run lets the press of HOME pass while a panel moves.
+    SimOptions options = BotOptions(807, 0.7f, 7);
+    options.adFaults = *HouseAdFaults::Parse("no-fill,slow-load");
+    const Played played = PlayWithTheBot(options);
+    ASSERT_EQ(played.distances.size(), 7u) << "the autoplayer stayed on an end screen";
+    EXPECT_NE(std::find_if(played.trace.begin(), played.trace.end(),
+                           [](const std::string& line) {
+                               return line.find(R"("ev":"buttonIgnored")") != std::string::npos;
+                           }),
+              played.trace.end());
 }
 
 TEST(AutoplayerTest, TheSkilledPilotGoesFurtherThanRandomPresses) {

@@ -25,6 +25,8 @@ constexpr float kPurchaseChance = 0.7f;
 constexpr float kOfferChance = 0.8f;
 constexpr float kReviveChance = 0.9f;
 constexpr float kRetryChance = 0.7f;
+/// How long the end screen may stay after the autoplayer's last press before it presses again.
+constexpr float kTapAgainSec = 3.0f;
 constexpr float kWatchToEndChance = 0.8f;
 constexpr float kPausesPerSec = 1.0f / 60.0f;
 /// It pauses only in calm water: no hazard this near ahead, in world units.
@@ -234,6 +236,11 @@ void Autoplayer::PlanRun() {
         }
         break;
     case ScreenState::End:
+        // A press the end screen let pass (a panel of it was still moving) is made again a while later,
+        // as a player taps again.
+        if (endDecided_ && intents_.empty() && frame_ >= lastPressAt_ + FramesIn(kTapAgainSec)) {
+            endDecided_ = false;
+        }
         if (!endDecided_ && intents_.empty()) {
             endDecided_ = true;
             Intend(Chance(kRetryChance) ? "Retry" : "Home", random_.Range(0.8f, 2.0f), 10.0f);
@@ -297,6 +304,7 @@ bool Autoplayer::CarryOutIntent() {
         return true;
     }
     Press(intent.action, intent.name);
+    lastPressAt_ = frame_;
     CountPress(intent);
     intents_.erase(intents_.begin());
     // The release comes in the next frame; nothing else is pressed until it has.

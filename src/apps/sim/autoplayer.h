@@ -99,6 +99,8 @@ class Autoplayer {
     bool held_ = false;
     /// Frames left in which nothing is pressed, after a button press (its release comes next frame).
     std::uint64_t busyUntil_ = 0;
+    /// The frame in which the latest intent (a button or a key) was carried out.
+    std::uint64_t lastPressAt_ = 0;
     /// Once per run, per menu visit, per prompt and per ad: whether that choice was made.
     bool offerDecided_ = false;
     bool menuPlanned_ = false;
