@@ -9,14 +9,7 @@
 namespace dw {
 namespace {
 
-SimOptions BotOptions(std::uint64_t seed, float skill, std::uint64_t runs) {
-    SimOptions options = test::TestOptions(1280, 720, 1.0f / 60.0f, seed);
-    options.bot = true;
-    options.botSkill = skill;
-    options.untilEnd = true;
-    options.runs = runs;
-    return options;
-}
+using test::BotOptions;
 
 struct Played {
     std::vector<std::string> trace;

@@ -16,11 +16,7 @@ namespace dw {
 namespace {
 
 SimOptions CheckedBot(std::uint64_t seed, float skill, std::uint64_t runs) {
-    SimOptions options = test::TestOptions(1280, 720, 1.0f / 60.0f, seed);
-    options.bot = true;
-    options.botSkill = skill;
-    options.untilEnd = true;
-    options.runs = runs;
+    SimOptions options = test::BotOptions(seed, skill, runs);
     options.check = true;
     return options;
 }

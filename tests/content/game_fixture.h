@@ -30,6 +30,16 @@ inline SimOptions TestOptions(int width = 1280, int height = 720, float dtSec = 
     return options;
 }
 
+/// The autoplayer at `skill` playing `runs` runs to their end screen.
+inline SimOptions BotOptions(std::uint64_t seed, float skill, std::uint64_t runs) {
+    SimOptions options = TestOptions(1280, 720, 1.0f / 60.0f, seed);
+    options.bot = true;
+    options.botSkill = skill;
+    options.untilEnd = true;
+    options.runs = runs;
+    return options;
+}
+
 /// The real game scene run headless, with a script given as text.
 inline std::unique_ptr<SimRun> MakeRun(const SimOptions& options = TestOptions(),
                                        const std::string& script = "") {
