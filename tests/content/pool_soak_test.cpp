@@ -1,8 +1,8 @@
 // Many runs of the real scene, each to its end screen and retried, with random presses.
+#include "apps/sim/invariant_check.h"
 #include "game_fixture.h"
-#include "level/power_up.h"
+#include "level/level_generator.h"
 #include "level/power_up_main.h"
-#include "level/torpedo.h"
 #include "level/torpedo_main.h"
 
 #include <cstring>
@@ -12,78 +12,17 @@
 namespace dw {
 namespace {
 
-/// Every member of a pool is in exactly one of its lists; `inPlay` may hold other kinds too.
-template <class T>
-bool EachInOneList(const std::vector<T*>& members, const std::vector<T*>& idle,
-                   const std::vector<T*>& inPlay) {
-    for (T* member : members) {
-        if (std::count(idle.begin(), idle.end(), member) + std::count(inPlay.begin(), inPlay.end(), member) !=
-            1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/// The pools of the level, as the scene built them.
-struct Pools {
-    std::vector<SceneObject*> far, middle, near, groups;
-    std::vector<PowerUp*> pickups;
-    std::vector<Torpedo*> torpedoes;
-
-    Pools() {
-        const LevelGenerator& level = *LevelGenerator::Instance();
-        // Scene start placed one far and one middle piece.
-        far = level.secondLayer;
-        middle = level.thirdLayer;
-        for (SceneObject* piece : level.activeElements) {
-            (piece->Tag() == "SecondLayer" ? far : middle).push_back(piece);
-        }
-        near = level.fourthLayer;
-        groups = level.obstacles;
-        pickups = level.powerUpMain->inactive;
-        torpedoes = level.torpedoMain->inactive;
-    }
-
-    /// The first pool whose members are not each in exactly one of its lists, or nullptr.
-    const char* Fault() const {
-        const LevelGenerator& level = *LevelGenerator::Instance();
-        const PowerUpMain& pickupPool = *level.powerUpMain;
-        const TorpedoMain& torpedoPool = *level.torpedoMain;
-        if (!EachInOneList(far, level.secondLayer, level.activeElements)) {
-            return "far layer";
-        }
-        if (!EachInOneList(middle, level.thirdLayer, level.activeElements)) {
-            return "middle layer";
-        }
-        if (!EachInOneList(near, level.fourthLayer, level.activeElements)) {
-            return "near layer";
-        }
-        if (!EachInOneList(groups, level.obstacles, level.activeElements)) {
-            return "obstacle groups";
-        }
-        if (pickupPool.inactive.size() + pickupPool.activated.size() != pickups.size() ||
-            !EachInOneList(pickups, pickupPool.inactive, pickupPool.activated)) {
-            return "pickups";
-        }
-        if (torpedoPool.inactive.size() + torpedoPool.activated.size() != torpedoes.size() ||
-            !EachInOneList(torpedoes, torpedoPool.inactive, torpedoPool.activated)) {
-            return "torpedoes";
-        }
-        return nullptr;
-    }
-};
-
 TEST(PoolSoakTest, ThousandRunsWithRandomPressesAllEndAndKeepEveryPoolMemberInOneList) {
     constexpr int kRuns = 1000;
     // Two minutes of game time at 20 frames a second.
     constexpr std::uint64_t kFramesPerRun = 2400;
     auto run = test::MakeRun(test::TestOptions(1280, 720, 1.0f / 20.0f, 11));
     run->Step();
-    const Pools pools;
-    ASSERT_EQ(pools.Fault(), nullptr);
-    ASSERT_EQ(pools.torpedoes.size(), 5u);
-    ASSERT_EQ(pools.pickups.size(), 4u);
+    InvariantCheck check(run->GetScene());
+    ASSERT_NO_THROW(check.CheckPools(run->Frame()));
+    const LevelGenerator& level = *LevelGenerator::Instance();
+    ASSERT_EQ(level.torpedoMain->inactive.size() + level.torpedoMain->activated.size(), 5u);
+    ASSERT_EQ(level.powerUpMain->inactive.size() + level.powerUpMain->activated.size(), 4u);
     QuickStart(run->GetScene());
     LevelManager& manager = *LevelManager::Instance();
 
@@ -102,8 +41,11 @@ TEST(PoolSoakTest, ThousandRunsWithRandomPressesAllEndAndKeepEveryPoolMemberInOn
                 run->PressFree(pressed);
             }
             run->Step();
-            const char* fault = pools.Fault();
-            ASSERT_EQ(fault, nullptr) << "run " << i << ", frame " << run->Frame() << ": " << fault;
+            try {
+                check.CheckPools(run->Frame());
+            } catch (const InvariantBroken& broken) {
+                FAIL() << "run " << i << ", frame " << run->Frame() << ": " << broken.what();
+            }
             ended = std::strcmp(run->State(), "end") == 0;
         }
         ASSERT_TRUE(ended) << "run " << i << " did not end in " << kFramesPerRun << " frames";

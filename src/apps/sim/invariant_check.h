@@ -55,6 +55,9 @@ class InvariantCheck {
     /// during its step, or nothing when they are not counted. Throws InvariantBroken.
     void AfterFrame(std::uint64_t frame, const std::uint64_t* stepAllocations);
     const CheckTally& Tally() const { return tally_; }
+    /// The first of the frame's checks alone: every pooled object in exactly one of its pool's two lists.
+    /// Throws InvariantBroken naming the pool.
+    void CheckPools(std::uint64_t frame);
 
     /// The most timed sequences that may run at once.
     static constexpr std::size_t kMaxSequences = 1000;
@@ -65,7 +68,6 @@ class InvariantCheck {
     static constexpr double kSteadyInRunSec = 2.0;
 
   private:
-    void CheckPools(std::uint64_t frame);
     void CheckSequences(std::uint64_t frame);
     void CheckAllocations(std::uint64_t frame, ScreenState state, const std::uint64_t* stepAllocations);
     void CheckDistance(std::uint64_t frame, ScreenState state);
